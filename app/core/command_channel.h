@@ -1,0 +1,76 @@
+#pragma once
+// The command channel: a table of named commands with typed arguments. The
+// channel checks names and arguments before any command runs, so commands can
+// read their arguments without checking them again.
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "base/files.h"
+
+namespace pryn::host {
+
+using nlohmann::json;
+
+enum class ArgType { String, Boolean, Number, Integer, ByteArray, Object, Array };
+
+struct ArgSpec {
+  std::string key;
+  ArgType type;
+  bool optional = false;
+};
+
+// What the native host does for commands that act on the window or process.
+class HostActions {
+ public:
+  virtual ~HostActions() = default;
+  virtual void exitApplication(int code) = 0;
+  virtual void destroyWindow() = 0;
+  virtual void setWindowTitle(const std::string& title) = 0;
+  virtual std::vector<std::string> takeDroppedPaths() = 0;
+  virtual void openExternal(const std::string& uri) = 0;
+  virtual void pageReady() = 0;
+};
+
+struct CommandContext {
+  HostActions& host;
+};
+
+using CommandHandler = std::function<json(const json& args, CommandContext& context)>;
+
+struct Command {
+  std::vector<ArgSpec> args;
+  CommandHandler run;
+};
+
+// One answer per call: a JSON result or a plain message for the user.
+struct Reply {
+  bool ok = true;
+  json result;
+  std::string error;
+};
+
+class CommandChannel {
+ public:
+  void add(const std::string& name, std::vector<ArgSpec> args, CommandHandler run);
+  bool has(const std::string& name) const { return commands_.count(name) != 0; }
+
+  // Validates, runs and wraps the answer; UserError and other exceptions become
+  // the error message. Never throws.
+  Reply call(const std::string& name, const json& args, CommandContext& context) const;
+
+  // The page's message: {"name": string, "args": object}.
+  Reply callFromMessage(const std::string& message, CommandContext& context) const;
+
+ private:
+  std::map<std::string, Command> commands_;
+};
+
+// Reads a byte-array argument (JSON array of integers 0–255).
+Bytes bytesFrom(const json& value);
+// Writes bytes as the documented JSON array of numbers.
+json bytesToJson(const Bytes& bytes);
+
+}  // namespace pryn::host

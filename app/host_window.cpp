@@ -1,0 +1,338 @@
+#include "host_window.h"
+
+#include <glob.h>
+
+#include <chrono>
+#include <thread>
+
+#include "asset_scheme.h"
+#include "base/errors.h"
+#include "core/command_table.h"
+#include "core/menu_table.h"
+#include "core/packed_assets.h"
+#include "core/startup_requests.h"
+#include "menu_bar.h"
+#include "services/app_paths.h"
+
+namespace pryn::host {
+namespace {
+
+constexpr int kDefaultWidth = 1280;
+constexpr int kDefaultHeight = 860;
+constexpr int kMinimumWidth = 900;
+constexpr int kMinimumHeight = 600;
+constexpr const char* kProductName = "Pryn Write";
+constexpr const char* kMessageHandler = "pryn";
+// How long a dirty close waits for the page to answer before the page counts as hung.
+constexpr guint kHungPageMilliseconds = 3000;
+
+bool isExternalUri(const std::string& uri) {
+  return uri.rfind("http://", 0) == 0 || uri.rfind("https://", 0) == 0 || uri.rfind("mailto:", 0) == 0;
+}
+
+WebKitWebsiteDataManager* dataManager() {
+  auto local = services::localDataDir();
+  if (!local) return webkit_website_data_manager_new(nullptr);
+  std::string data = (*local / "webview").string();
+  std::string cache = (*local / "webview-cache").string();
+  return webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(),
+                                         nullptr);
+}
+
+}  // namespace
+
+HostWindow::HostWindow(HostOptions options) : options_(std::move(options)) {
+  registerCommands(channel_, exitGuard_, blobs_);
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window_), kProductName);
+  gtk_window_set_default_size(GTK_WINDOW(window_), kDefaultWidth, kDefaultHeight);
+  GdkGeometry minimum{};
+  minimum.min_width = kMinimumWidth;
+  minimum.min_height = kMinimumHeight;
+  gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &minimum, GDK_HINT_MIN_SIZE);
+
+  MenuCallbacks* callbacks = new MenuCallbacks{
+      [this](const std::string& id) { events_->emit("app-menu", id); },
+      [this](PredefinedAction action) { performPredefined(action); }};
+  g_object_set_data_full(G_OBJECT(window_), "menu-callbacks", callbacks,
+                         [](gpointer p) { delete static_cast<MenuCallbacks*>(p); });
+  GtkWidget* menuBar = buildMenuBar(GTK_WINDOW(window_), *callbacks);
+
+  createWebView();
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_start(GTK_BOX(box), menuBar, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(view_), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window_), box);
+  connectSignals();
+}
+
+HostWindow::~HostWindow() = default;
+
+void HostWindow::createWebView() {
+  WebKitWebsiteDataManager* manager = dataManager();
+  context_ = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  registerAssetScheme(context_, builtInAssets(), blobs_);
+  if (options_.automation) {
+    webkit_web_context_set_automation_allowed(context_, TRUE);
+    g_signal_connect(context_, "automation-started", G_CALLBACK(onAutomationStarted), this);
+  }
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, kMessageHandler, nullptr);
+  g_signal_connect(content, "script-message-with-reply-received::pryn", G_CALLBACK(onScriptMessage), this);
+
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_developer_extras(settings, g_getenv("PRYN_DEVTOOLS") != nullptr);
+  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content,
+                                       "settings", settings, "is-controlled-by-automation",
+                                       options_.automation ? TRUE : FALSE, nullptr));
+  g_object_unref(settings);
+  g_object_unref(content);
+  events_ = std::make_unique<EventEmitter>(view_);
+}
+
+void HostWindow::connectSignals() {
+  g_signal_connect(window_, "delete-event", G_CALLBACK(onDeleteEvent), this);
+  g_signal_connect(window_, "key-press-event", G_CALLBACK(onKeyPress), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                     static_cast<HostWindow*>(self)->quitSoon(static_cast<HostWindow*>(self)->exitCode_);
+                   }),
+                   this);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+  g_signal_connect(view_, "drag-data-received", G_CALLBACK(onDragDataReceived), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
+}
+
+void HostWindow::start() {
+  webkit_web_view_load_uri(view_, kStartUri);
+  gtk_widget_show_all(window_);
+  gtk_widget_grab_focus(GTK_WIDGET(view_));
+  forwardStartupRequests();
+}
+
+void HostWindow::forwardStartupRequests() {
+  std::vector<std::string> paths = qualifyingPaths(options_.arguments);
+  if (!paths.empty()) {
+    std::thread([this, paths] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      events_->emit("app-open-path", paths);
+    }).detach();
+  }
+  if (auto request = automationOpenFromEnvironment()) {
+    nlohmann::json payload{{"path", request->path}, {"autoOcr", request->autoOcr}};
+    std::thread([this, payload] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+      events_->emit("zorel-open", payload);
+      std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+      events_->emit("zorel-open", payload);
+    }).detach();
+  }
+}
+
+void HostWindow::quitSoon(int code) {
+  exitCode_ = code;
+  // Let the current reply reach the page before the loop ends.
+  g_idle_add([](gpointer) -> gboolean {
+    gtk_main_quit();
+    return G_SOURCE_REMOVE;
+  }, nullptr);
+}
+
+void HostWindow::exitApplication(int code) {
+  if (exitGuard_.onExitRequest() == ExitDecision::HoldBack) {
+    events_->emit("app-exit-requested", nullptr);
+    return;
+  }
+  quitSoon(code);
+}
+
+void HostWindow::destroyWindow() {
+  // Reply to the page first; destroy on the next idle.
+  g_idle_add([](gpointer window) -> gboolean {
+    gtk_widget_destroy(GTK_WIDGET(window));
+    return G_SOURCE_REMOVE;
+  }, window_);
+}
+
+void HostWindow::setWindowTitle(const std::string& title) { gtk_window_set_title(GTK_WINDOW(window_), title.c_str()); }
+
+std::vector<std::string> HostWindow::takeDroppedPaths() { return std::exchange(droppedPaths_, {}); }
+
+void HostWindow::openExternal(const std::string& uri) {
+  if (!isExternalUri(uri)) throw UserError("Only web and mail links can be opened: " + uri);
+  GError* error = nullptr;
+  if (!gtk_show_uri_on_window(GTK_WINDOW(window_), uri.c_str(), GDK_CURRENT_TIME, &error)) {
+    std::string message = error ? error->message : "unknown error";
+    g_clear_error(&error);
+    throw UserError("Could not open " + uri + ": " + message);
+  }
+}
+
+void HostWindow::pageReady() {
+  pageAlive_ = true;
+  events_->pageReady();
+}
+
+void HostWindow::performPredefined(PredefinedAction action) {
+  switch (action) {
+    case PredefinedAction::Cut: webkit_web_view_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_CUT); break;
+    case PredefinedAction::Copy: webkit_web_view_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_COPY); break;
+    case PredefinedAction::Paste: webkit_web_view_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_PASTE); break;
+    case PredefinedAction::SelectAll:
+      webkit_web_view_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_SELECT_ALL);
+      break;
+    case PredefinedAction::Minimize: gtk_window_iconify(GTK_WINDOW(window_)); break;
+    case PredefinedAction::Maximize:
+      if (gtk_window_is_maximized(GTK_WINDOW(window_))) gtk_window_unmaximize(GTK_WINDOW(window_));
+      else gtk_window_maximize(GTK_WINDOW(window_));
+      break;
+    case PredefinedAction::CloseWindow: gtk_window_close(GTK_WINDOW(window_)); break;
+    case PredefinedAction::None: break;
+  }
+}
+
+// The window's close button (or File › Close). A clean document closes at
+// once; a dirty one goes to the page, which asks the user and answers with
+// permit_exit + destroy_window. A hung or dead page must not trap the user.
+bool HostWindow::onCloseRequest() {
+  if (exitGuard_.onExitRequest() == ExitDecision::Proceed || !pageAlive_) return false;
+  events_->emit("window-close-requested", nullptr);
+  probeHungPage();
+  return true;
+}
+
+void HostWindow::probeHungPage() {
+  if (closeProbePending_) return;
+  closeProbePending_ = true;
+  auto* answered = new bool(false);
+  struct Probe {
+    HostWindow* self;
+    bool* answered;
+  };
+  webkit_web_view_evaluate_javascript(
+      view_, "0", -1, nullptr, nullptr, nullptr,
+      [](GObject*, GAsyncResult*, gpointer data) { *static_cast<bool*>(data) = true; }, answered);
+  g_timeout_add(kHungPageMilliseconds, [](gpointer data) -> gboolean {
+    auto* probe = static_cast<Probe*>(data);
+    HostWindow* self = probe->self;
+    self->closeProbePending_ = false;
+    if (!*probe->answered) {
+      GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(self->window_), GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING,
+                                                 GTK_BUTTONS_NONE, "Pryn Write is not responding.");
+      gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog),
+                                               "Close the window anyway? Unsaved changes will be lost.");
+      gtk_dialog_add_buttons(GTK_DIALOG(dialog), "Keep Waiting", GTK_RESPONSE_CANCEL, "Close Anyway",
+                             GTK_RESPONSE_ACCEPT, nullptr);
+      if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+        self->pageAlive_ = false;
+        gtk_widget_destroy(self->window_);
+      }
+      gtk_widget_destroy(dialog);
+    }
+    // The answered flag is left for a late reply; it is tiny.
+    delete probe;
+    return G_SOURCE_REMOVE;
+  }, new Probe{this, answered});
+}
+
+gboolean HostWindow::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
+  return static_cast<HostWindow*>(self)->onCloseRequest() ? TRUE : FALSE;
+}
+
+// Keys go to the page before the menu's accelerators, so text fields keep
+// Ctrl+C/X/V/A/Z; WebKit hands back the keys the page leaves unhandled, and
+// those reach the accelerators on the second pass.
+gboolean HostWindow::onKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer self) {
+  auto* host = static_cast<HostWindow*>(self);
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget));
+  if (focus != GTK_WIDGET(host->view_) || (event->state & GDK_CONTROL_MASK) == 0) return FALSE;
+  return gtk_window_propagate_key_event(GTK_WINDOW(widget), event);
+}
+
+gboolean HostWindow::onScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                     gpointer self) {
+  auto* host = static_cast<HostWindow*>(self);
+  CommandContext context{*host};
+  Reply answer = jsc_value_is_string(value)
+                     ? [&] {
+                         char* text = jsc_value_to_string(value);
+                         Reply r = host->channel_.callFromMessage(text, context);
+                         g_free(text);
+                         return r;
+                       }()
+                     : Reply{false, nullptr, "Malformed command message"};
+  nlohmann::json envelope = answer.ok ? nlohmann::json{{"ok", std::move(answer.result)}}
+                                      : nlohmann::json{{"err", answer.error}};
+  std::string text = envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  JSCValue* result = jsc_value_new_string(jsc_value_get_context(value), text.c_str());
+  webkit_script_message_reply_return_value(reply, result);
+  g_object_unref(result);
+  return TRUE;
+}
+
+gboolean HostWindow::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                    gpointer self) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri.rfind("app://", 0) == 0) {
+    webkit_policy_decision_use(decision);
+    return TRUE;
+  }
+  webkit_policy_decision_ignore(decision);
+  if (isExternalUri(uri)) {
+    try {
+      static_cast<HostWindow*>(self)->openExternal(uri);
+    } catch (const std::exception&) {
+      // Nothing to show: the page asked for a link the system cannot open.
+    }
+  }
+  return TRUE;
+}
+
+// WebKitGTK gives pages no dropped files, so the paths are kept here and the
+// page takes them with take_dropped_paths from its drop handler.
+void HostWindow::onDragDataReceived(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* data, guint, guint,
+                                    gpointer self) {
+  gchar** uris = gtk_selection_data_get_uris(data);
+  if (uris == nullptr) return;
+  std::vector<std::string> paths;
+  for (gchar** uri = uris; *uri != nullptr; ++uri) {
+    gchar* path = g_filename_from_uri(*uri, nullptr, nullptr);
+    if (path != nullptr) paths.emplace_back(path);
+    g_free(path);
+  }
+  g_strfreev(uris);
+  if (!paths.empty()) static_cast<HostWindow*>(self)->droppedPaths_ = std::move(paths);
+}
+
+void HostWindow::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  if (event == WEBKIT_LOAD_STARTED) static_cast<HostWindow*>(self)->events_->pageLoading();
+}
+
+void HostWindow::onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer self) {
+  auto* host = static_cast<HostWindow*>(self);
+  host->pageAlive_ = false;
+  // Reload so the user gets a working window back (the document is lost either way).
+  webkit_web_view_load_uri(view, kStartUri);
+}
+
+void HostWindow::onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, "prynwrite");
+  webkit_application_info_set_version(info, 0, 5, 7);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) {
+                     return static_cast<HostWindow*>(self)->view_;
+                   }),
+                   self);
+}
+
+}  // namespace pryn::host

@@ -1,0 +1,49 @@
+// prynwrite: the desktop host. Migrates old settings, opens the one window and
+// runs the GTK loop until the exit guard lets the process go.
+#include <glob.h>
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "host_window.h"
+#include "services/settings_migration.h"
+
+namespace {
+
+// Without a GPU, WebKit's compositing mode only costs memory (~90 MB here).
+void disableCompositingWithoutGpu() {
+  if (std::getenv("WEBKIT_DISABLE_COMPOSITING_MODE") != nullptr) return;
+  glob_t found{};
+  bool hasRenderNode = glob("/dev/dri/renderD*", 0, nullptr, &found) == 0 && found.gl_pathc > 0;
+  globfree(&found);
+  if (!hasRenderNode) setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  pryn::host::HostOptions options;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
+    options.arguments.emplace_back(argv[i]);
+  }
+  if (options.arguments.size() == 1 && (options.arguments[0] == "--version")) {
+    std::cout << "Pryn Write 0.5.7" << std::endl;
+    return 0;
+  }
+
+  pryn::services::migrateSettings();
+  disableCompositingWithoutGpu();
+  g_set_prgname("prynwrite");
+  g_set_application_name("Pryn Write");
+  if (!gtk_init_check(&argc, &argv)) {
+    std::cerr << "Pryn Write cannot start: no display is available." << std::endl;
+    return 1;
+  }
+  pryn::host::HostWindow window(std::move(options));
+  window.start();
+  gtk_main();
+  return window.exitCode();
+}

@@ -1,0 +1,38 @@
+# pryn_module(<name> [DEPS targets...])
+# A static library built from every .cpp in the calling folder. Modules live
+# in folders of their own so each can be built (and broken) on its own.
+function(pryn_module name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(pryn_${name} STATIC ${sources})
+  target_include_directories(pryn_${name} PUBLIC ${PROJECT_SOURCE_DIR}/engine)
+  target_compile_options(pryn_${name} PRIVATE -Wall -Wextra)
+  target_link_libraries(pryn_${name} PUBLIC ${ARG_DEPS})
+  if(NOT name STREQUAL "base")
+    target_link_libraries(pryn_${name} PUBLIC pryn_base)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY PRYN_ENGINE_MODULES pryn_${name})
+endfunction()
+
+# pryn_gtest(<name> LIBS targets...)
+# One GoogleTest binary from every *.test.cpp in the calling folder.
+function(pryn_gtest name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.test.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    PRYN_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    PRYN_BUILD_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# Adds every direct sub-folder of the calling folder that has a CMakeLists.txt.
+macro(pryn_add_subfolders)
+  file(GLOB _children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(_child ${_children})
+    if(IS_DIRECTORY ${_child} AND EXISTS ${_child}/CMakeLists.txt)
+      add_subdirectory(${_child})
+    endif()
+  endforeach()
+endmacro()

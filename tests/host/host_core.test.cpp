@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "../support/temp_dir.h"
+#include "core/blob_store.h"
+#include "core/command_channel.h"
+#include "core/command_table.h"
+#include "core/exit_guard.h"
+#include "core/menu_table.h"
+#include "core/packed_assets.h"
+#include "core/startup_requests.h"
+
+namespace pryn::host {
+namespace {
+
+using pryn::testing::ScopedEnv;
+using pryn::testing::TempDir;
+using pryn::testing::writeText;
+
+class FakeHost : public HostActions {
+ public:
+  void exitApplication(int code) override { exitCodes.push_back(code); }
+  void destroyWindow() override { ++destroyed; }
+  void setWindowTitle(const std::string& title) override { this->title = title; }
+  std::vector<std::string> takeDroppedPaths() override { return std::exchange(dropped, {}); }
+  void openExternal(const std::string&) override {}
+  void pageReady() override {}
+
+  std::vector<int> exitCodes;
+  int destroyed = 0;
+  std::string title;
+  std::vector<std::string> dropped;
+};
+
+class Channel : public ::testing::Test {
+ protected:
+  Channel() { registerCommands(channel, guard, blobs); }
+  Reply call(const std::string& name, const json& args = json::object()) {
+    CommandContext context{host};
+    return channel.call(name, args, context);
+  }
+  CommandChannel channel;
+  ExitGuard guard;
+  BlobStore blobs;
+  FakeHost host;
+};
+
+TEST_F(Channel, RefusesUnknownNamesAndBadArgumentsBeforeRunning) {
+  struct Case {
+    const char* name;
+    json args;
+    const char* message;
+  } cases[] = {
+      {"Read_File_Bytes", {{"path", "/x"}}, "Unknown command: Read_File_Bytes"},
+      {"read_file_bytes", json::object(), "Command read_file_bytes: missing argument `path`"},
+      {"read_file_bytes", {{"path", 3}}, "Command read_file_bytes: argument `path` must be a string"},
+      {"write_file_bytes", {{"path", "/tmp/x"}, {"contents", {1, 256}}},
+       "Command write_file_bytes: argument `contents` must be an array of bytes"},
+      {"set_document_dirty", {{"dirty", "yes"}}, "Command set_document_dirty: argument `dirty` must be a boolean"},
+  };
+  for (const Case& c : cases) {
+    Reply reply = call(c.name, c.args);
+    EXPECT_FALSE(reply.ok) << c.name;
+    EXPECT_EQ(reply.error, c.message);
+  }
+  EXPECT_FALSE(guard.documentDirty());
+}
+
+TEST_F(Channel, FileRoundTripWithBytesAsNumbers) {
+  TempDir dir;
+  std::string path = (dir / "sub" / "f.bin").string();
+  ASSERT_TRUE(call("write_file_bytes", {{"path", path}, {"contents", {0, 127, 255}}}).ok);
+  Reply read = call("read_file_bytes", {{"path", path}});
+  ASSERT_TRUE(read.ok);
+  EXPECT_EQ(read.result, json({0, 127, 255}));
+  Reply stat = call("file_stat", {{"path", path}});
+  EXPECT_EQ(stat.result["size"], 3);
+  EXPECT_TRUE(call("file_stat", {{"path", path + ".none"}}).result.is_null());
+}
+
+TEST_F(Channel, ExtraKeysAreIgnored) {
+  TempDir dir;
+  EXPECT_TRUE(call("remove_file_quiet", {{"path", (dir / "x").string()}, {"extra", 1}}).ok);
+}
+
+TEST_F(Channel, DocConversionHasItsFixedMessage) {
+  Reply reply = call("convert_doc_to_docx", {{"contents", json::array()}});
+  EXPECT_FALSE(reply.ok);
+  EXPECT_EQ(reply.error.rfind("Legacy .doc files can be opened on a Mac automatically.", 0), 0u);
+}
+
+TEST_F(Channel, RecentFilesThroughTheDataFolder) {
+  TempDir dir;
+  ScopedEnv env;
+  env.set("APPDATA", dir.path().string());
+  Reply empty = call("get_recent_files");
+  EXPECT_EQ(empty.result, json::array());
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "com.prynwrite.app"));
+  Reply added = call("add_recent_file", {{"path", "/docs/Letter.docx"}});
+  EXPECT_EQ(added.result, json::parse(R"([{"path":"/docs/Letter.docx","name":"Letter.docx"}])"));
+  writeText(dir / "com.prynwrite.app" / "recent-files.json", "[] x");
+  Reply broken = call("get_recent_files");
+  EXPECT_FALSE(broken.ok);
+  EXPECT_NE(broken.error.find(" at line 1 column "), std::string::npos) << broken.error;
+}
+
+TEST_F(Channel, ExitGuardCommands) {
+  call("set_document_dirty", {{"dirty", true}});
+  EXPECT_EQ(guard.onExitRequest(), ExitDecision::HoldBack);
+  call("allow_app_exit");
+  EXPECT_EQ(host.exitCodes, std::vector<int>{0});
+  EXPECT_EQ(guard.onExitRequest(), ExitDecision::Proceed);
+}
+
+TEST_F(Channel, BlobsCarryFileContents) {
+  TempDir dir;
+  writeText(dir / "in.pdf", "%PDF-1.7");
+  Reply read = call("read_file_blob", {{"path", (dir / "in.pdf").string()}});
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.result["size"], 8);
+  std::string handle = read.result["blob"];
+  ASSERT_TRUE(call("write_file_blob", {{"path", (dir / "out.pdf").string()}, {"blob", handle}}).ok);
+  EXPECT_EQ(pryn::testing::readText(dir / "out.pdf"), "%PDF-1.7");
+  call("release_blob", {{"blob", handle}});
+  EXPECT_FALSE(call("write_file_blob", {{"path", (dir / "x").string()}, {"blob", handle}}).ok);
+}
+
+TEST_F(Channel, MalformedMessagesAreRefused) {
+  CommandContext context{host};
+  EXPECT_EQ(channel.callFromMessage("not json", context).error, "Malformed command message");
+  EXPECT_EQ(channel.callFromMessage(R"({"args":{}})", context).error, "Malformed command message");
+  EXPECT_TRUE(channel.callFromMessage(R"({"name":"permit_exit"})", context).ok);
+}
+
+TEST(ExitGuardStates, FollowTheTable) {
+  ExitGuard guard;
+  EXPECT_EQ(guard.onExitRequest(), ExitDecision::Proceed);  // clean
+  guard.setDocumentDirty(true);
+  EXPECT_EQ(guard.onExitRequest(), ExitDecision::HoldBack);  // dirty stays dirty
+  EXPECT_EQ(guard.onExitRequest(), ExitDecision::HoldBack);
+  guard.setDocumentDirty(false);
+  EXPECT_EQ(guard.onExitRequest(), ExitDecision::Proceed);
+  guard.permitExit();
+  guard.setDocumentDirty(true);
+  EXPECT_EQ(guard.onExitRequest(), ExitDecision::Proceed);  // permitted is final
+}
+
+TEST(MenuTable, HasTheFortyTwoIdsInOrderWithTheirAccelerators) {
+  std::vector<std::string> titles;
+  std::vector<std::string> ids;
+  std::set<std::string> unique;
+  for (const Submenu& submenu : applicationMenu()) {
+    titles.push_back(submenu.title);
+    for (const MenuItem& item : submenu.items) {
+      if (item.kind != MenuItemKind::Command) continue;
+      ids.push_back(item.id);
+      unique.insert(item.id);
+      EXPECT_EQ(item.label.find("..."), std::string::npos) << item.label;
+      if (!item.accelerator.empty()) EXPECT_FALSE(gtkAccelerator(item.accelerator).empty()) << item.accelerator;
+    }
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"File", "Edit", "View", "Format", "Review", "Window", "Help"}));
+  EXPECT_EQ(ids.size(), 42u);
+  EXPECT_EQ(unique.size(), 42u);
+  EXPECT_EQ(ids.front(), "file-new");
+  EXPECT_EQ(applicationMenu().back().items.back().label, "About Pryn Write");
+}
+
+TEST(MenuTable, AcceleratorsInGtkForm) {
+  struct Case {
+    const char* given;
+    const char* gtk;
+  } cases[] = {{"CmdOrCtrl+N", "<Control>n"},
+               {"CmdOrCtrl+Shift+S", "<Control><Shift>s"},
+               {"CmdOrCtrl+Alt+Shift+V", "<Control><Alt><Shift>v"},
+               {"CmdOrCtrl+Plus", "<Control>plus"},
+               {"CmdOrCtrl+-", "<Control>minus"},
+               {"CmdOrCtrl+0", "<Control>0"},
+               {"Hyper+Q", ""},
+               {"", ""}};
+  for (const Case& c : cases) EXPECT_EQ(gtkAccelerator(c.given), c.gtk) << c.given;
+}
+
+TEST(StartupRequests, KeepsExistingPathsInOrder) {
+  TempDir dir;
+  writeText(dir / "a.pdf", "x");
+  std::string existing = (dir / "a.pdf").string();
+  std::string folder = dir.path().string();
+  auto kept = qualifyingPaths({"--flag", existing, (dir / "missing.pdf").string(), "", folder, "-x", "\xff\xfe"});
+  EXPECT_EQ(kept, (std::vector<std::string>{existing, folder}));
+}
+
+TEST(StartupRequests, AutomationOpenFromTheEnvironment) {
+  ScopedEnv env;
+  env.set("ZOREL_OPEN", std::nullopt);
+  EXPECT_FALSE(automationOpenFromEnvironment());
+  env.set("ZOREL_OPEN", "");
+  env.set("ZOREL_OCR_AUTO", "TRUE");
+  auto request = automationOpenFromEnvironment();
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->path, "");
+  EXPECT_TRUE(request->autoOcr);
+  struct Case {
+    const char* value;
+    bool on;
+  } cases[] = {{"1", true}, {"true", true}, {"tRuE", true}, {" 1", false}, {"yes", false}, {"0", false}};
+  for (const Case& c : cases) EXPECT_EQ(isAutoOcrValue(c.value), c.on) << c.value;
+}
+
+TEST(PackedAssets, InflatesByPathAndServesIndexForRoot) {
+  // "hi" deflated with zlib.
+  static const unsigned char blob[] = {0x78, 0x9c, 0xcb, 0xc8, 0x04, 0x00, 0x01, 0x3b, 0x00, 0xd2};
+  static const PackedAsset entries[] = {{"/index.html", "text/html; charset=utf-8", 0, sizeof blob, 2}};
+  AssetTable table{entries, 1, blob};
+  auto asset = loadAsset(table, "/");
+  ASSERT_TRUE(asset);
+  EXPECT_EQ(std::string(asset->bytes.begin(), asset->bytes.end()), "hi");
+  EXPECT_EQ(asset->mimeType, "text/html; charset=utf-8");
+  EXPECT_FALSE(loadAsset(table, "/missing.js"));
+}
+
+}  // namespace
+}  // namespace pryn::host
