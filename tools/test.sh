@@ -11,4 +11,5 @@ status=0
 (cd "$BUILD_DIR" && ctest --output-on-failure -j2) || status=1
 npx vitest run || status=1
 tests/e2e/run.sh "$BUILD_DIR" || status=1
+tools/fuzz.sh || status=1
 exit $status
