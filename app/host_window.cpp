@@ -43,6 +43,16 @@ WebKitWebsiteDataManager* dataManager() {
 
 HostWindow::HostWindow(HostOptions options) : options_(std::move(options)) {
   registerCommands(channel_, exitGuard_, blobs_);
+  if (options_.automation) {
+    // Test hook: the same request as the window manager's close button.
+    channel_.add("automation_close_window", {}, [this](const nlohmann::json&, CommandContext&) {
+      g_idle_add([](gpointer window) -> gboolean {
+        gtk_window_close(GTK_WINDOW(window));
+        return G_SOURCE_REMOVE;
+      }, window_);
+      return nlohmann::json(nullptr);
+    });
+  }
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window_), kProductName);
   gtk_window_set_default_size(GTK_WINDOW(window_), kDefaultWidth, kDefaultHeight);

@@ -1,0 +1,140 @@
+// Drives the real prynwrite under X through WebKitWebDriver (W3C WebDriver
+// over HTTP), plus xdotool for what only native code sees (keys, menus).
+// Each app gets its own driver process so it can get its own environment.
+import { spawn, execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, existsSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { createServer } from "node:net";
+
+const buildDir = process.env.PRYN_BUILD_DIR ?? resolve("build");
+export const appBinary = join(buildDir, "app", "prynwrite");
+const wrapper = resolve("tests/e2e/app-wrapper.sh");
+
+export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+async function freePort() {
+  return new Promise((done, fail) => {
+    const server = createServer();
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => done(port));
+    });
+    server.on("error", fail);
+  });
+}
+
+async function request(base, method, path, body) {
+  const response = await fetch(base + path, {
+    method,
+    headers: { "Content-Type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const json = await response.json();
+  if (json.value && json.value.error) throw new Error(`${json.value.error}: ${json.value.message}`);
+  return json.value;
+}
+
+/** A running app with a WebDriver session. Close it with `quit()`. */
+export class App {
+  static async launch({ args = [], env = {} } = {}) {
+    const home = mkdtempSync(join(tmpdir(), "pryn-e2e-"));
+    const exitFile = join(home, "exit-status");
+    const port = await freePort();
+    const driverEnv = {
+      ...process.env,
+      XDG_CONFIG_HOME: join(home, "config"),
+      XDG_DATA_HOME: join(home, "data"),
+      PRYN_E2E_APP: appBinary,
+      PRYN_E2E_EXIT_FILE: exitFile,
+      ...env,
+    };
+    const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env: driverEnv, stdio: "ignore" });
+    const base = `http://127.0.0.1:${port}`;
+    for (let i = 0; i < 100; i++) {
+      try {
+        await request(base, "GET", "/status");
+        break;
+      } catch {
+        await sleep(50);
+      }
+    }
+    const session = await request(base, "POST", "/session", {
+      capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary: wrapper, args: ["--automation", ...args] } } },
+    });
+    const app = new App(driver, base, session.sessionId, home, exitFile);
+    await app.waitFor(() => app.exec("return document.querySelector('[data-ready]') !== null"), 10000, "page ready");
+    return app;
+  }
+
+  constructor(driver, base, sessionId, home, exitFile) {
+    Object.assign(this, { driver, base, sessionId, home, exitFile });
+  }
+
+  exec(script, ...args) {
+    return request(this.base, "POST", `/session/${this.sessionId}/execute/sync`, { script, args });
+  }
+
+  /** Runs an async function body; `done` is its last argument. */
+  execAsync(script, ...args) {
+    return request(this.base, "POST", `/session/${this.sessionId}/execute/async`, { script, args });
+  }
+
+  /** Calls a host command from the page: {ok} or {err}. */
+  invoke(name, args = {}) {
+    return this.execAsync(
+      `const [name, args, done] = arguments;
+       window.webkit.messageHandlers.pryn.postMessage(JSON.stringify({ name, args }))
+         .then((raw) => done(JSON.parse(raw)), (error) => done({ err: String(error) }));`,
+      name,
+      args,
+    );
+  }
+
+  /** Host events the page received so far. */
+  async events(name) {
+    const all = (await this.exec("return window.__prynEvents || []")) ?? [];
+    return name ? all.filter((event) => event.name === name) : all;
+  }
+
+  async waitFor(check, timeoutMs, what) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      const value = await check().catch(() => undefined);
+      if (value) return value;
+      if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+      await sleep(50);
+    }
+  }
+
+  async waitForEvent(name, timeoutMs = 5000) {
+    return this.waitFor(async () => (await this.events(name))[0], timeoutMs, `event ${name}`);
+  }
+
+  /** The X window id of the app, for xdotool. */
+  windowId() {
+    const ids = execFileSync("xdotool", ["search", "--sync", "--onlyvisible", "--name", "Pryn Write"], { encoding: "utf8" })
+      .trim()
+      .split("\n");
+    return ids[ids.length - 1];
+  }
+
+  /** Sends keys to the focused app window, as a user would press them. */
+  keys(...keys) {
+    const id = this.windowId();
+    execFileSync("xdotool", ["windowfocus", "--sync", id]);
+    for (const key of keys) execFileSync("xdotool", ["key", "--clearmodifiers", key]);
+  }
+
+  /** Waits for the process to end; answers its exit status. */
+  async exitStatus(timeoutMs = 10000) {
+    await this.waitFor(async () => existsSync(this.exitFile) && readFileSync(this.exitFile, "utf8").trim() !== "", timeoutMs, "app exit");
+    return Number(readFileSync(this.exitFile, "utf8").trim());
+  }
+
+  async quit() {
+    await request(this.base, "DELETE", `/session/${this.sessionId}`).catch(() => undefined);
+    this.driver.kill();
+    rmSync(this.home, { recursive: true, force: true });
+  }
+}
