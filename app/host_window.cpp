@@ -3,6 +3,7 @@
 #include <glob.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "asset_scheme.h"
@@ -108,6 +109,7 @@ void HostWindow::createWebView() {
 void HostWindow::connectSignals() {
   g_signal_connect(window_, "delete-event", G_CALLBACK(onDeleteEvent), this);
   g_signal_connect(window_, "key-press-event", G_CALLBACK(onKeyPress), this);
+  g_signal_connect(window_, "configure-event", G_CALLBACK(onConfigure), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
                      static_cast<HostWindow*>(self)->quitSoon(static_cast<HostWindow*>(self)->exitCode_);
                    }),
@@ -188,6 +190,19 @@ void HostWindow::pageReady() {
   events_->pageReady();
 }
 
+// GTK 3 reports sizes and root positions in logical pixels already.
+WindowGeometry HostWindow::windowGeometry() {
+  WindowGeometry geometry;
+  gtk_window_get_size(GTK_WINDOW(window_), &geometry.width, &geometry.height);
+  gtk_window_get_position(GTK_WINDOW(window_), &geometry.x, &geometry.y);
+  return geometry;
+}
+
+void HostWindow::setWindowGeometry(int width, int height, std::optional<std::pair<int, int>> position) {
+  gtk_window_resize(GTK_WINDOW(window_), width, height);
+  if (position) gtk_window_move(GTK_WINDOW(window_), position->first, position->second);
+}
+
 void HostWindow::performPredefined(PredefinedAction action) {
   switch (action) {
     case PredefinedAction::Cut: webkit_web_view_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_CUT); break;
@@ -248,6 +263,12 @@ void HostWindow::probeHungPage() {
     delete probe;
     return G_SOURCE_REMOVE;
   }, new Probe{this, answered});
+}
+
+// Every move or resize; the page waits for the window to settle before it saves.
+gboolean HostWindow::onConfigure(GtkWidget*, GdkEvent*, gpointer self) {
+  static_cast<HostWindow*>(self)->events_->emit("window-geometry-changed", nullptr);
+  return FALSE;
 }
 
 gboolean HostWindow::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
@@ -323,7 +344,14 @@ void HostWindow::onDragDataReceived(GtkWidget*, GdkDragContext*, gint, gint, Gtk
 }
 
 void HostWindow::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-  if (event == WEBKIT_LOAD_STARTED) static_cast<HostWindow*>(self)->events_->pageLoading();
+  auto* host = static_cast<HostWindow*>(self);
+  if (event == WEBKIT_LOAD_STARTED) host->events_->pageLoading();
+  // The start-up benchmark (bench/host) measures process start to first load.
+  if (event == WEBKIT_LOAD_FINISHED && g_getenv("PRYN_BENCH_EXIT_AFTER_LOAD") != nullptr) {
+    std::printf("load-finished-ms %.1f\n", (g_get_monotonic_time() - host->options_.startMicros) / 1000.0);
+    std::fflush(stdout);
+    host->quitSoon(0);
+  }
 }
 
 void HostWindow::onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer self) {

@@ -19,6 +19,7 @@ namespace pryn::host {
 struct HostOptions {
   bool automation = false;  // allow WebKitWebDriver to drive the view
   std::vector<std::string> arguments;
+  gint64 startMicros = 0;  // g_get_monotonic_time() when main began
 };
 
 class HostWindow : public HostActions {
@@ -36,6 +37,8 @@ class HostWindow : public HostActions {
   std::vector<std::string> takeDroppedPaths() override;
   void openExternal(const std::string& uri) override;
   void pageReady() override;
+  WindowGeometry windowGeometry() override;
+  void setWindowGeometry(int width, int height, std::optional<std::pair<int, int>> position) override;
 
   EventEmitter& events() { return *events_; }
   WebKitWebView* view() const { return view_; }
@@ -50,6 +53,7 @@ class HostWindow : public HostActions {
   void performPredefined(PredefinedAction action);
 
   static gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean onConfigure(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean onKeyPress(GtkWidget*, GdkEventKey*, gpointer self);
   static gboolean onScriptMessage(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*, gpointer self);
   static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,14 @@ struct ArgSpec {
   bool optional = false;
 };
 
+// The window's inner size and outer position, in logical pixels.
+struct WindowGeometry {
+  int width = 0;
+  int height = 0;
+  int x = 0;
+  int y = 0;
+};
+
 // What the native host does for commands that act on the window or process.
 class HostActions {
  public:
@@ -32,6 +41,10 @@ class HostActions {
   virtual std::vector<std::string> takeDroppedPaths() = 0;
   virtual void openExternal(const std::string& uri) = 0;
   virtual void pageReady() = 0;
+  virtual WindowGeometry windowGeometry() = 0;
+  // Resizes the window's inner area (the window manager may still enforce the
+  // minimum size) and, when given, moves its outer position.
+  virtual void setWindowGeometry(int width, int height, std::optional<std::pair<int, int>> position) = 0;
 };
 
 struct CommandContext {

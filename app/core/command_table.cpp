@@ -11,6 +11,8 @@ namespace {
 
 using services::RecentFile;
 constexpr ArgType kString = ArgType::String;
+// Larger than any screen; keeps a corrupt stored size from asking GTK for absurd windows.
+constexpr int kLargestWindowSide = 32768;
 
 const std::string& text(const json& args, const char* key) { return args.at(key).get_ref<const std::string&>(); }
 
@@ -79,6 +81,35 @@ void registerBlobCommands(CommandChannel& channel, BlobStore& blobs) {
   });
 }
 
+int windowSide(const json& args, const char* key, std::int64_t least) {
+  std::int64_t value = args.at(key).get<std::int64_t>();
+  if (value < least || value > kLargestWindowSide) throw UserError("The window size or position is out of range.");
+  return static_cast<int>(value);
+}
+
+// Saving and restoring the window's placement; the page keeps the stored copy.
+void registerWindowGeometryCommands(CommandChannel& channel) {
+  channel.add("get_window_geometry", {}, [](const json&, CommandContext& context) {
+    WindowGeometry geometry = context.host.windowGeometry();
+    return json{{"width", geometry.width}, {"height", geometry.height}, {"x", geometry.x}, {"y", geometry.y}};
+  });
+  channel.add("set_window_geometry",
+              {{"width", ArgType::Integer},
+               {"height", ArgType::Integer},
+               {"x", ArgType::Integer, true},
+               {"y", ArgType::Integer, true}},
+              [](const json& args, CommandContext& context) {
+                int width = windowSide(args, "width", 1);
+                int height = windowSide(args, "height", 1);
+                std::optional<std::pair<int, int>> position;
+                if (args.contains("x") && args.contains("y")) {
+                  position = {windowSide(args, "x", -kLargestWindowSide), windowSide(args, "y", -kLargestWindowSide)};
+                }
+                context.host.setWindowGeometry(width, height, position);
+                return json(nullptr);
+              });
+}
+
 void registerWindowCommands(CommandChannel& channel, ExitGuard& exitGuard) {
   channel.add("set_document_dirty", {{"dirty", ArgType::Boolean}}, [&exitGuard](const json& args, CommandContext&) {
     exitGuard.setDocumentDirty(args.at("dirty").get<bool>());
@@ -111,6 +142,7 @@ void registerWindowCommands(CommandChannel& channel, ExitGuard& exitGuard) {
     context.host.pageReady();
     return json(nullptr);
   });
+  registerWindowGeometryCommands(channel);
 }
 
 }  // namespace

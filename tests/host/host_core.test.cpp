@@ -26,8 +26,17 @@ class FakeHost : public HostActions {
   std::vector<std::string> takeDroppedPaths() override { return std::exchange(dropped, {}); }
   void openExternal(const std::string&) override {}
   void pageReady() override {}
+  WindowGeometry windowGeometry() override { return geometry; }
+  void setWindowGeometry(int width, int height, std::optional<std::pair<int, int>> position) override {
+    geometry.width = width;
+    geometry.height = height;
+    if (position) std::tie(geometry.x, geometry.y) = *position;
+    ++geometrySets;
+  }
 
   std::vector<int> exitCodes;
+  WindowGeometry geometry;
+  int geometrySets = 0;
   int destroyed = 0;
   std::string title;
   std::vector<std::string> dropped;
@@ -131,6 +140,21 @@ TEST_F(Channel, MalformedMessagesAreRefused) {
   EXPECT_EQ(channel.callFromMessage("not json", context).error, "Malformed command message");
   EXPECT_EQ(channel.callFromMessage(R"({"args":{}})", context).error, "Malformed command message");
   EXPECT_TRUE(channel.callFromMessage(R"({"name":"permit_exit"})", context).ok);
+}
+
+TEST_F(Channel, WindowGeometryRoundTripsAndRefusesAbsurdSizes) {
+  ASSERT_TRUE(call("set_window_geometry", {{"width", 800}, {"height", 600}, {"x", -20}, {"y", 40}}).ok);
+  EXPECT_EQ(call("get_window_geometry").result, json({{"width", 800}, {"height", 600}, {"x", -20}, {"y", 40}}));
+  ASSERT_TRUE(call("set_window_geometry", {{"width", 1000}, {"height", 700}}).ok);
+  EXPECT_EQ(call("get_window_geometry").result["x"], -20);  // no position given: stays put
+  for (const json& args : {json{{"width", 0}, {"height", 600}}, json{{"width", 800}, {"height", 1LL << 40}},
+                           json{{"width", 800}, {"height", 600}, {"x", -(1LL << 40)}, {"y", 0}}}) {
+    Reply reply = call("set_window_geometry", args);
+    EXPECT_FALSE(reply.ok) << args;
+    EXPECT_EQ(reply.error, "The window size or position is out of range.");
+  }
+  EXPECT_FALSE(call("set_window_geometry", {{"width", 800.5}, {"height", 600}}).ok);
+  EXPECT_EQ(host.geometrySets, 2);
 }
 
 TEST(ExitGuardStates, FollowTheTable) {
