@@ -1,0 +1,47 @@
+// Document HTML in and out: the one place that turns the dialect into a document
+// tree (parse, table repair, trailing paragraph) and a tree back into HTML.
+import { DOMParser as ProseParser, Node as ProseNode, type Schema } from "prosemirror-model";
+import { EditorState } from "prosemirror-state";
+import { fixTables } from "prosemirror-tables";
+import { schema as documentSchema } from "./schema";
+import { writeFragmentHtml } from "./html-writer";
+
+/**
+ * Parses document HTML into a document: the dialect's rules, the schema's
+ * fitting (stray inline content wrapped in paragraphs, unknown elements reduced
+ * to their content), tables made rectangular and a paragraph kept at the end.
+ * Any string parses; what the rules do not cover is dropped or kept as text.
+ */
+export function parseDocumentHtml(html: string, schema: Schema = documentSchema): ProseNode {
+  const body = new DOMParser().parseFromString(html, "text/html").body;
+  const parsed = ProseParser.fromSchema(schema).parse(body);
+  return withTrailingParagraph(repairTables(parsed));
+}
+
+function repairTables(doc: ProseNode): ProseNode {
+  const state = EditorState.create({ doc });
+  return fixTables(state)?.doc ?? doc;
+}
+
+/** The document with an empty paragraph appended when its last block is not a paragraph. */
+export function withTrailingParagraph(doc: ProseNode): ProseNode {
+  if (doc.lastChild?.type.name === "paragraph") return doc;
+  return doc.copy(doc.content.addToEnd(doc.type.schema.nodes.paragraph.create()));
+}
+
+/** The document HTML of a document: its content, as `writeFragmentHtml` writes it. */
+export function renderDocumentHtml(doc: ProseNode): string {
+  return writeFragmentHtml(doc.content);
+}
+
+/** A document from its JSON form; throws when the JSON does not fit the schema. */
+export function documentFromJSON(json: unknown, schema: Schema = documentSchema): ProseNode {
+  const doc = ProseNode.fromJSON(schema, json);
+  doc.check();
+  return doc;
+}
+
+/** The document's JSON form as stored in the corpus and handed to exporters (two-space indent). */
+export function documentJsonText(doc: ProseNode): string {
+  return JSON.stringify(doc.toJSON(), null, 2);
+}
