@@ -1,0 +1,102 @@
+// The shell's own dialogs: About and the unsaved-changes question.
+import type { ComponentChildren } from "preact";
+import { useEffect, useRef } from "preact/hooks";
+import { invoke } from "../host/host";
+import { hostPresent } from "./hostPresence";
+import { MAKER_LINE, MAKER_SITE, PRODUCT_VERSION, RIGHTS_LINE, TRADEMARK_LINE } from "./identity";
+import type { LeaveChoice } from "./leaveCheck";
+import { leaveQuestion } from "./documentRules";
+import { Wordmark } from "./Wordmark";
+
+interface ModalProps {
+  role: "dialog" | "alertdialog";
+  titleId: string;
+  class: string;
+  /** Called for a press on the dimmed backdrop; absent means the backdrop does nothing. */
+  onBackdrop?: () => void;
+  children: ComponentChildren;
+}
+
+function Modal({ role, titleId, class: className, onBackdrop, children }: ModalProps) {
+  return (
+    <div
+      class="modal-backdrop"
+      onMouseDown={(event) => {
+        if (event.target === event.currentTarget) onBackdrop?.();
+      }}
+    >
+      <div class={`modal ${className}`} role={role} aria-modal="true" aria-labelledby={titleId}>
+        {children}
+      </div>
+    </div>
+  );
+}
+
+/** Opens the maker's site in the system browser, or in a new browsing context without the host. */
+export async function openMakerSite(): Promise<void> {
+  if (hostPresent()) {
+    try {
+      await invoke("open_external", { uri: MAKER_SITE.url });
+      return;
+    } catch {
+      // Fall through to the page's own way of opening a link.
+    }
+  }
+  window.open(MAKER_SITE.url, "_blank", "noopener,noreferrer");
+}
+
+export function AboutDialog({ onClose }: { onClose: () => void }) {
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === "Escape") {
+        event.preventDefault();
+        onClose();
+      }
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [onClose]);
+  return (
+    <Modal role="dialog" titleId="about-title" class="about-dialog" onBackdrop={onClose}>
+      <img class="about-icon" src="/zorel-icon.png" width={48} height={48} alt="" />
+      <h2 id="about-title" class="about-title">
+        <Wordmark size="about" />
+      </h2>
+      <p class="about-version">Version {PRODUCT_VERSION}</p>
+      <p class="about-maker">{MAKER_LINE}</p>
+      <p class="about-copy">{RIGHTS_LINE}</p>
+      <p class="about-trademark">{TRADEMARK_LINE}</p>
+      <button type="button" class="link-button about-link" onClick={() => void openMakerSite()}>
+        {MAKER_SITE.display}
+      </button>
+      <div class="dialog-actions">
+        <button type="button" class="btn" onClick={onClose}>
+          Close
+        </button>
+      </div>
+    </Modal>
+  );
+}
+
+/** Modal alert: Save (focused), Don't Save, Cancel. Neither Escape nor the backdrop closes it. */
+export function UnsavedChangesDialog({ name, onChoose }: { name: string | null; onChoose: (choice: LeaveChoice) => void }) {
+  const saveButton = useRef<HTMLButtonElement>(null);
+  useEffect(() => saveButton.current?.focus(), []);
+  return (
+    <Modal role="alertdialog" titleId="unsaved-title" class="unsaved-dialog">
+      <h2 id="unsaved-title">Unsaved changes</h2>
+      <p class="unsaved-question">{leaveQuestion(name)}</p>
+      <div class="dialog-actions">
+        <button ref={saveButton} type="button" class="btn btn-primary" onClick={() => onChoose("save")}>
+          Save
+        </button>
+        <button type="button" class="btn" onClick={() => onChoose("dont-save")}>
+          Don't Save
+        </button>
+        <button type="button" class="btn" onClick={() => onChoose("cancel")}>
+          Cancel
+        </button>
+      </div>
+    </Modal>
+  );
+}
