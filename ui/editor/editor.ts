@@ -1,0 +1,137 @@
+/**
+ * The editor facade: the one entry point the application shell mounts.
+ *
+ *   const editor = createEditor(mount, { content, onUpdate, onSelectionChange, editable });
+ *
+ * - `content`: document HTML loaded at start (an empty document when missing).
+ * - `onUpdate({ docJSON, text })`: after every change of the document made by
+ *   editing (not after `setContent`, unless asked); `docJSON` is the document's
+ *   JSON form, `text` its plain text with blocks separated by a blank line.
+ * - `onSelectionChange()`: after the selection or the document changed.
+ * - `editable`: false shows the document read-only (default true).
+ *
+ * The returned `PrynEditor`:
+ * - `view`: the ProseMirror view (its state, schema and dispatch).
+ * - `setContent(html, { emitUpdate })`: replaces the document with parsed HTML
+ *   and starts a fresh undo history; emits no update unless `emitUpdate`.
+ * - `getJSON()` / `getHTML()`: the document's JSON form and its document HTML.
+ * - `focus()`, `destroy()`.
+ * - `run(name, ...args)`: runs a named command (see `namedCommands` in
+ *   commands.ts: bold, italic, underline, strike, code, subscript, superscript,
+ *   undo, redo, setFontFamily, setFontSize, setColor, setHighlight and their
+ *   unset forms, clearMarks, setTextAlign, setParagraph, setHeading,
+ *   toggleHeading, toggle lists, liftListItem, sinkListItem, setPageBreak,
+ *   setSectionBreak, setColumnBreak, insertShape, setImage, updateAttributes,
+ *   setParagraphLayout, setLink, unsetLink); answers whether it applied. Unknown
+ *   names and commands that do not apply answer false.
+ */
+import type { Node as ProseNode } from "prosemirror-model";
+import { EditorState, type Plugin, type Transaction } from "prosemirror-state";
+import { EditorView } from "prosemirror-view";
+import { dropCursor } from "prosemirror-dropcursor";
+import { gapCursor } from "prosemirror-gapcursor";
+import { history } from "prosemirror-history";
+import { tableEditing } from "prosemirror-tables";
+import { namedCommands } from "./commands";
+import { parseDocumentHtml, renderDocumentHtml } from "./dialect";
+import { schema } from "./schema";
+import { editorInputRules } from "./plugins/input-rules";
+import { editorKeys } from "./plugins/keys";
+import { links } from "./plugins/links";
+import { objectKeys } from "./plugins/object-keys";
+import { placeholder } from "./plugins/placeholder";
+import { trailingParagraph } from "./plugins/trailing-paragraph";
+import { ImageView } from "./views/image-view";
+import { ShapeView } from "./views/shape-view";
+import { TabView, tabWidths } from "./views/tab-view";
+
+export interface EditorUpdate {
+  docJSON: unknown;
+  text: string;
+}
+
+export interface EditorOptions {
+  content?: string;
+  onUpdate?: (update: EditorUpdate) => void;
+  onSelectionChange?: () => void;
+  editable?: boolean;
+}
+
+export interface PrynEditor {
+  view: EditorView;
+  setContent(html: string, options?: { emitUpdate?: boolean }): void;
+  getJSON(): unknown;
+  getHTML(): string;
+  focus(): void;
+  destroy(): void;
+  run(commandName: string, ...args: unknown[]): boolean;
+}
+
+/** The editor's plugins, in the order its features are configured. */
+export function editorPlugins(): Plugin[] {
+  return [
+    editorInputRules(schema),
+    objectKeys(),
+    ...editorKeys(schema),
+    history(),
+    dropCursor(),
+    gapCursor(),
+    trailingParagraph(),
+    links(),
+    tabWidths(),
+    tableEditing(),
+    placeholder(),
+  ];
+}
+
+/** The document's plain text, blocks separated by a blank line. */
+export function documentText(doc: ProseNode): string {
+  return doc.textBetween(0, doc.content.size, "\n\n", " ");
+}
+
+export function createEditor(mount: HTMLElement, options: EditorOptions = {}): PrynEditor {
+  const plugins = editorPlugins();
+  const stateFor = (html: string) => EditorState.create({ doc: parseDocumentHtml(html), plugins });
+  const emitUpdate = (doc: ProseNode) => options.onUpdate?.({ docJSON: doc.toJSON(), text: documentText(doc) });
+
+  const view: EditorView = new EditorView(mount, {
+    state: stateFor(options.content ?? ""),
+    editable: () => options.editable ?? true,
+    attributes: { class: "zorel-doc", spellcheck: "true", lang: "en" },
+    nodeViews: {
+      image: (node, nodeView, getPos) => new ImageView(node, nodeView, getPos),
+      zorelShape: (node, nodeView, getPos) => new ShapeView(node, nodeView, getPos),
+      tab: (node) => new TabView(node),
+    },
+    dispatchTransaction(tr: Transaction) {
+      const before = view.state;
+      view.updateState(before.apply(tr));
+      if (!view.state.doc.eq(before.doc)) emitUpdate(view.state.doc);
+      if (!view.state.selection.eq(before.selection) || !view.state.doc.eq(before.doc)) options.onSelectionChange?.();
+    },
+  });
+
+  return {
+    view,
+    setContent(html, { emitUpdate: emit = false } = {}) {
+      view.updateState(stateFor(html));
+      if (emit) emitUpdate(view.state.doc);
+      options.onSelectionChange?.();
+    },
+    getJSON: () => view.state.doc.toJSON(),
+    getHTML: () => renderDocumentHtml(view.state.doc),
+    focus: () => view.focus(),
+    destroy: () => view.destroy(),
+    run(commandName, ...args) {
+      const factory = namedCommands[commandName];
+      if (!factory) return false;
+      try {
+        const command = (factory as (...a: unknown[]) => ReturnType<typeof factory>)(...args);
+        return command(view.state, view.dispatch, view);
+      } catch (error) {
+        console.error(`The editor command ${commandName} failed`, error);
+        return false;
+      }
+    },
+  };
+}

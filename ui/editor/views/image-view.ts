@@ -1,0 +1,132 @@
+// How an image is drawn in the editor: a wrapper classed by its wrap mode,
+// floated or taken out of the flow, moved by its float offset, turned, cropped,
+// bordered and shadowed; and the object frame while it is selected.
+import type { Node as ProseNode } from "prosemirror-model";
+import { NodeSelection } from "prosemirror-state";
+import type { EditorView, NodeView } from "prosemirror-view";
+import { displayHeight, isMovableWrap } from "../image-attrs";
+import { imageWriteBack, PIXELS_PER_INCH, type Box } from "../frame-math";
+import { attachFrame, frameOwnsEvent, type ObjectFrame } from "../object-frame";
+
+/** The wrapper's classes and layout style for an image's attributes. */
+export function imageWrapperLayout(attrs: ProseNode["attrs"], box: Box, rotate: number): { className: string; style: string } {
+  const wrap = attrs.wrap as string;
+  const moved = isMovableWrap(wrap);
+  const declarations = [`width: ${box.w}px`, `height: ${box.h}px`, "position: relative", "line-height: 0"];
+  if (wrap === "square" || wrap === "tight") declarations.push("float: left");
+  if (wrap === "top-bottom") declarations.push("display: block", "margin-left: auto", "margin-right: auto");
+  if (wrap === "inline") declarations.push("display: inline-block");
+  if (wrap === "behind" || wrap === "front") {
+    declarations.push("position: absolute", "left: 0", "top: 0", `z-index: ${wrap === "behind" ? 0 : 3}`);
+  }
+  const transforms = [moved ? `translate(${box.x}px, ${box.y}px)` : "", rotate ? `rotate(${rotate}deg)` : ""].filter(Boolean);
+  if (transforms.length) declarations.push(`transform: ${transforms.join(" ")}`, "transform-origin: center");
+  const classes = ["zorel-img", `zorel-img-${wrap}`];
+  if (wrap !== "inline") classes.push("is-floating");
+  return { className: classes.join(" "), style: declarations.join("; ") };
+}
+
+/** The picture's own style: stretched to the box, opacity, radius, border, shadow and crop. */
+export function imagePictureStyle(attrs: ProseNode["attrs"]): string {
+  const declarations = ["display: block", "width: 100%", "height: 100%", "object-fit: fill", "box-sizing: border-box"];
+  if (attrs.opacity !== 1) declarations.push(`opacity: ${attrs.opacity}`);
+  if (attrs.radius) declarations.push(`border-radius: ${attrs.radius}px`);
+  if (attrs.borderWidth) declarations.push(`border: ${attrs.borderWidth}px solid ${attrs.borderColor}`);
+  if (attrs.shadow) declarations.push("box-shadow: 0 8px 18px rgba(0,0,0,0.28)");
+  if (attrs.cropT || attrs.cropR || attrs.cropB || attrs.cropL) {
+    declarations.push(`clip-path: inset(${attrs.cropT}% ${attrs.cropR}% ${attrs.cropB}% ${attrs.cropL}%)`);
+  }
+  return declarations.join("; ");
+}
+
+function imageBox(attrs: ProseNode["attrs"]): Box {
+  return {
+    x: attrs.floatX * PIXELS_PER_INCH,
+    y: attrs.floatY * PIXELS_PER_INCH,
+    w: attrs.width || 200,
+    h: displayHeight(attrs),
+  };
+}
+
+export class ImageView implements NodeView {
+  dom: HTMLElement;
+  private picture: HTMLImageElement;
+  private frame: ObjectFrame | null = null;
+
+  constructor(
+    private node: ProseNode,
+    private readonly view: EditorView,
+    private readonly getPos: () => number | undefined,
+  ) {
+    this.dom = document.createElement("div");
+    this.dom.contentEditable = "false";
+    this.dom.addEventListener("contextmenu", (event) => event.preventDefault());
+    this.picture = document.createElement("img");
+    this.picture.draggable = false;
+    this.dom.appendChild(this.picture);
+    this.draw(imageBox(node.attrs), node.attrs.rotate);
+  }
+
+  private draw(box: Box, rotate: number): void {
+    const { attrs } = this.node;
+    const layout = imageWrapperLayout(attrs, box, rotate);
+    this.dom.className = layout.className + (this.frame ? " is-selected" : "");
+    this.dom.style.cssText = layout.style;
+    // Behind the text an image takes no clicks until it is selected.
+    if (attrs.wrap === "behind" && !this.frame) this.dom.style.pointerEvents = "none";
+    this.dom.dataset.wrap = attrs.wrap;
+    if (this.picture.getAttribute("src") !== attrs.src) this.picture.src = attrs.src ?? "";
+    this.picture.alt = attrs.alt ?? "";
+    if (attrs.title) this.picture.title = attrs.title;
+    else this.picture.removeAttribute("title");
+    this.picture.style.cssText = imagePictureStyle(attrs);
+  }
+
+  update(node: ProseNode): boolean {
+    if (node.type !== this.node.type) return false;
+    this.node = node;
+    this.draw(imageBox(node.attrs), node.attrs.rotate);
+    return true;
+  }
+
+  selectNode(): void {
+    this.frame?.destroy();
+    this.frame = attachFrame({
+      body: this.dom,
+      origin: this.dom.parentElement ?? this.dom,
+      box: () => imageBox(this.node.attrs),
+      rotation: () => this.node.attrs.rotate,
+      floating: () => isMovableWrap(this.node.attrs.wrap),
+      preview: (box, rotate) => this.draw(box, rotate),
+      commit: (box, rotate) => this.store(box, rotate),
+    });
+    this.dom.classList.add("is-selected");
+    this.dom.style.pointerEvents = "";
+  }
+
+  deselectNode(): void {
+    this.frame?.destroy();
+    this.frame = null;
+    this.draw(imageBox(this.node.attrs), this.node.attrs.rotate);
+  }
+
+  private store(box: Box, rotate: number): void {
+    const pos = this.getPos();
+    if (pos === undefined) return;
+    const attrs = { ...this.node.attrs, ...imageWriteBack(box, rotate) };
+    const tr = this.view.state.tr.setNodeMarkup(pos, undefined, attrs);
+    this.view.dispatch(tr.setSelection(NodeSelection.create(tr.doc, pos)));
+  }
+
+  stopEvent(event: Event): boolean {
+    return frameOwnsEvent(this.frame, event, isMovableWrap(this.node.attrs.wrap));
+  }
+
+  ignoreMutation(): boolean {
+    return true;
+  }
+
+  destroy(): void {
+    this.frame?.destroy();
+  }
+}
