@@ -1,0 +1,265 @@
+#include "convert/import/docx_pictures.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "convert/import/docx_xml.h"
+#include "convert/import/html_text.h"
+#include "convert/import/picture_data.h"
+
+namespace pryn::convert::docx {
+
+namespace {
+
+constexpr double kEmuPerPixel = 9525;
+constexpr double kEmuPerInch = 914400;
+
+bool endsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+void attributeTo(std::string& html, std::string_view name, std::string_view value) {
+  html += ' ';
+  html += name;
+  html += "=\"";
+  appendEscaped(html, value, true);
+  html += '"';
+}
+
+void numberAttribute(std::string& html, std::string_view name, double value, int decimals = 3) {
+  attributeTo(html, name, compactNumber(value, decimals));
+}
+
+std::string wrapMode(pugi::xml_node anchor) {
+  if (child(anchor, "wrapSquare")) return "square";
+  if (child(anchor, "wrapTight") || child(anchor, "wrapThrough")) return "tight";
+  if (child(anchor, "wrapTopAndBottom")) return "top-bottom";
+  std::string_view behind = text(anchor, "behindDoc");
+  return behind == "1" || behind == "true" ? "behind" : "front";
+}
+
+std::string positionBase(std::string_view relativeFrom) {
+  if (relativeFrom == "page") return "page";
+  if (relativeFrom == "character" || relativeFrom == "paragraph" || relativeFrom == "line") return "paragraph";
+  return "margin";
+}
+
+void anchorAttributes(pugi::xml_node anchor, std::string& html) {
+  attributeTo(html, "data-wrap", wrapMode(anchor));
+  pugi::xml_node horizontal = child(anchor, "positionH");
+  pugi::xml_node vertical = child(anchor, "positionV");
+  auto offset = [](pugi::xml_node position) -> std::optional<double> {
+    pugi::xml_node posOffset = child(position, "posOffset");
+    if (!posOffset) return std::nullopt;
+    char* end = nullptr;
+    double value = std::strtod(posOffset.text().as_string(), &end);
+    return std::isfinite(value) ? std::optional<double>(value / kEmuPerInch) : std::nullopt;
+  };
+  if (auto x = offset(horizontal)) numberAttribute(html, "data-float-x", *x, 2);
+  if (auto y = offset(vertical)) numberAttribute(html, "data-float-y", *y, 2);
+  std::string base = positionBase(text(horizontal, "relativeFrom"));
+  if (base != "page") attributeTo(html, "data-pos-from", base);
+  const std::pair<const char*, const char*> distances[] = {
+      {"distT", "data-dist-top"}, {"distB", "data-dist-bottom"}, {"distL", "data-dist-left"}, {"distR", "data-dist-right"}};
+  for (auto [source, target] : distances) {
+    if (auto emu = number(anchor, source)) numberAttribute(html, target, *emu / kEmuPerInch, 3);
+  }
+}
+
+void cropAttributes(pugi::xml_node srcRect, std::string& html) {
+  const std::pair<const char*, const char*> edges[] = {
+      {"l", "data-crop-l"}, {"t", "data-crop-t"}, {"r", "data-crop-r"}, {"b", "data-crop-b"}};
+  for (auto [source, target] : edges) {
+    auto value = number(srcRect, source);
+    if (value && *value != 0) numberAttribute(html, target, *value / 1000.0, 2);
+  }
+}
+
+// A CSS length of a VML style ("width:72pt;height:1in") in pixels.
+std::optional<double> styleLengthPx(std::string_view style, std::string_view property) {
+  std::size_t at = 0;
+  while (at < style.size()) {
+    std::size_t end = style.find(';', at);
+    if (end == std::string_view::npos) end = style.size();
+    std::string_view declaration = style.substr(at, end - at);
+    at = end + 1;
+    std::size_t colon = declaration.find(':');
+    if (colon == std::string_view::npos) continue;
+    std::string_view name = declaration.substr(0, colon);
+    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    if (name != property) continue;
+    std::string value(declaration.substr(colon + 1));
+    char* unit = nullptr;
+    double amount = std::strtod(value.c_str(), &unit);
+    std::string_view suffix(unit);
+    while (!suffix.empty() && suffix.front() == ' ') suffix.remove_prefix(1);
+    double factor = suffix.rfind("pt", 0) == 0 ? 96.0 / 72 : suffix.rfind("in", 0) == 0 ? 96.0
+                  : suffix.rfind("cm", 0) == 0 ? 96.0 / 2.54 : suffix.rfind("mm", 0) == 0 ? 96.0 / 25.4 : 1.0;
+    if (!std::isfinite(amount) || amount <= 0) return std::nullopt;
+    return amount * factor;
+  }
+  return std::nullopt;
+}
+
+void collect(pugi::xml_node node, std::string_view name, std::vector<pugi::xml_node>& found) {
+  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    if (is(c, name)) found.push_back(c);
+    else collect(c, name, found);
+  }
+}
+
+}  // namespace
+
+DrawingContent PictureReader::drawing(pugi::xml_node drawing, const Relationships& relationships) {
+  DrawingContent content;
+  for (pugi::xml_node frame = drawing.first_child(); frame; frame = frame.next_sibling()) {
+    if (!is(frame, "inline") && !is(frame, "anchor")) continue;
+    pugi::xml_node data = child(child(frame, "graphic"), "graphicData");
+    std::string_view uri = text(data, "uri");
+    if (endsWith(uri, "/picture")) {
+      pictureGraphic(child(data, "pic"), frame, relationships, content.imageHtml);
+    } else if (endsWith(uri, "/chart")) {
+      log_.warning("Charts are not supported and were left out.");
+    } else if (uri.find("diagram") != std::string_view::npos) {
+      log_.warning("Diagrams (SmartArt) are not supported and were left out.");
+    } else if (uri.find("wordprocessing") != std::string_view::npos) {
+      std::vector<pugi::xml_node> pictures;
+      collect(data, "pic", pictures);
+      for (pugi::xml_node pic : pictures) pictureGraphic(pic, {}, relationships, content.imageHtml);
+      collect(data, "txbxContent", content.textBoxes);
+      if (!content.textBoxes.empty()) log_.warning("Text boxes were flattened into the text.");
+      if (content.textBoxes.empty() && pictures.empty()) log_.warning("Shapes and drawn objects were left out.");
+      else if (!pictures.empty()) log_.warning("Grouped drawing objects were simplified: only their pictures and text were kept.");
+    } else {
+      log_.warning("An embedded object of an unsupported kind was left out.");
+    }
+  }
+  return content;
+}
+
+void PictureReader::pictureGraphic(pugi::xml_node pic, pugi::xml_node frame, const Relationships& relationships,
+                                   std::string& html) {
+  pugi::xml_node blipFill = child(pic, "blipFill");
+  pugi::xml_node blip = child(blipFill, "blip");
+  std::string_view id = text(blip, "embed");
+  if (id.empty()) {
+    if (!text(blip, "link").empty()) log_.warning("Pictures linked from outside the document were left out.");
+    return;
+  }
+  const Embedded* picture = embedded(id, relationships);
+  if (!picture) return;
+
+  pugi::xml_node transform = child(child(pic, "spPr"), "xfrm");
+  pugi::xml_node extent = frame ? child(frame, "extent") : child(transform, "ext");
+  pugi::xml_node properties = child(frame, "docPr");
+  std::string_view alt = text(properties, "descr");
+  if (alt.empty()) alt = text(properties, "title");
+
+  html += "<img";
+  attributeTo(html, "src", picture->src);
+  if (!alt.empty()) attributeTo(html, "alt", alt);
+  auto width = number(extent, "cx"), height = number(extent, "cy");
+  if (width && *width > 0) numberAttribute(html, "width", std::round(*width / kEmuPerPixel), 0);
+  if (height && *height > 0) numberAttribute(html, "height", std::round(*height / kEmuPerPixel), 0);
+  if (picture->naturalWidth > 0) {
+    numberAttribute(html, "data-natural-width", picture->naturalWidth, 0);
+    numberAttribute(html, "data-natural-height", picture->naturalHeight, 0);
+  }
+  if (is(frame, "anchor")) anchorAttributes(frame, html);
+  if (auto rotation = number(transform, "rot"); rotation && *rotation != 0) {
+    numberAttribute(html, "data-rotate", *rotation / 60000.0, 2);
+  }
+  cropAttributes(child(blipFill, "srcRect"), html);
+  html += '>';
+}
+
+DrawingContent PictureReader::vml(pugi::xml_node node, const Relationships& relationships) {
+  DrawingContent content;
+  bool embeddedObject = is(node, "object");
+  std::vector<pugi::xml_node> images;
+  collect(node, "imagedata", images);
+  for (pugi::xml_node image : images) {
+    std::string_view id = text(image, "id");
+    if (id.empty()) id = text(image, "relid");
+    const Embedded* picture = id.empty() ? nullptr : embedded(id, relationships);
+    if (!picture) continue;
+    std::string_view style = text(image.parent(), "style");
+    std::string_view alt = text(image, "title");
+    if (alt.empty()) alt = text(image.parent(), "alt");
+    content.imageHtml += "<img";
+    attributeTo(content.imageHtml, "src", picture->src);
+    if (!alt.empty()) attributeTo(content.imageHtml, "alt", alt);
+    if (auto width = styleLengthPx(style, "width")) numberAttribute(content.imageHtml, "width", std::round(*width), 0);
+    if (auto height = styleLengthPx(style, "height")) numberAttribute(content.imageHtml, "height", std::round(*height), 0);
+    if (picture->naturalWidth > 0) {
+      numberAttribute(content.imageHtml, "data-natural-width", picture->naturalWidth, 0);
+      numberAttribute(content.imageHtml, "data-natural-height", picture->naturalHeight, 0);
+    }
+    content.imageHtml += '>';
+  }
+  collect(node, "txbxContent", content.textBoxes);
+  if (embeddedObject) {
+    log_.warning(images.empty() ? "Embedded objects (OLE) were left out."
+                                : "Embedded objects (OLE) were replaced by their preview picture.");
+  } else if (!content.textBoxes.empty()) {
+    log_.warning("Text boxes were flattened into the text.");
+  } else if (images.empty()) {
+    log_.warning("Shapes and drawn objects were left out.");
+  }
+  return content;
+}
+
+const PictureReader::Embedded* PictureReader::embedded(std::string_view relationshipId,
+                                                       const Relationships& relationships) {
+  auto found = relationships.find(relationshipId);
+  if (found == relationships.end()) {
+    log_.warning("A picture whose data is missing from the file was left out.");
+    return nullptr;
+  }
+  if (found->second.external) {
+    log_.warning("Pictures linked from outside the document were left out.");
+    return nullptr;
+  }
+  return load(found->second.target);
+}
+
+const PictureReader::Embedded* PictureReader::load(const std::string& part) {
+  auto cached = cache_.find(part);
+  if (cached != cache_.end()) return cached->second ? &*cached->second : nullptr;
+  std::optional<Embedded>& slot = cache_[part];
+  const ZipEntry* entry = package_.zip().find(part);
+  if (!entry || entry->isDirectory) {
+    log_.warning("A picture whose data is missing from the file was left out.");
+    return nullptr;
+  }
+  if (entry->size > kMaxPictureBytes) {
+    log_.warning("A picture larger than 32 MB was left out.");
+    return nullptr;
+  }
+  Bytes bytes;
+  try {
+    bytes = package_.zip().read(part);
+  } catch (const ZipError&) {
+    log_.warning("A damaged picture was left out.");
+    return nullptr;
+  }
+  if (bytes.size() > kMaxPictureBytes) {
+    log_.warning("A picture larger than 32 MB was left out.");
+    return nullptr;
+  }
+  PictureInfo info = inspectPicture(bytes);
+  if (info.formatName.empty() || info.damaged) {
+    log_.warning("A damaged picture was left out.");
+    return nullptr;
+  }
+  if (info.mimeType.empty()) {
+    log_.warning("A picture in " + info.formatName + " format was left out: it cannot be shown in the editor.");
+    return nullptr;
+  }
+  slot = Embedded{dataUrl(info.mimeType, bytes), info.naturalWidth, info.naturalHeight};
+  return &*slot;
+}
+
+}  // namespace pryn::convert::docx

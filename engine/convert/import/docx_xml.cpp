@@ -1,0 +1,20 @@
+#include "convert/import/docx_xml.h"
+
+#include <charconv>
+#include <string>
+
+namespace pryn::convert::docx {
+
+std::optional<double> number(pugi::xml_node node, std::string_view name) {
+  pugi::xml_attribute a = attribute(node, name);
+  if (!a) return std::nullopt;
+  std::string_view v = a.as_string();
+  double value = 0;
+  auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), value);
+  if (error != std::errc() || end == v.data()) return std::nullopt;
+  // Some writers add a unit ("12pt"); only bare numbers in the file's own unit count.
+  if (end != v.data() + v.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace pryn::convert::docx
