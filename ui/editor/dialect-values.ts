@@ -93,6 +93,11 @@ export function styleOf(element: Element, property: string): string | null {
   return readStyleDeclarations(element.getAttribute("style")).get(property) ?? null;
 }
 
+/** A keyword declaration of an element's `style` attribute, lower-cased as CSS keywords compare; or null. */
+export function styleKeyword(element: Element, property: string): string | null {
+  return styleOf(element, property)?.toLowerCase() ?? null;
+}
+
 /** The value when it is one of the allowed ones (compared as written), else null. */
 export function oneOf<T extends string>(value: string | null, allowed: readonly T[]): T | null {
   return value !== null && (allowed as readonly string[]).includes(value) ? (value as T) : null;

@@ -14,8 +14,35 @@ import { writeFragmentHtml } from "./html-writer";
  */
 export function parseDocumentHtml(html: string, schema: Schema = documentSchema): ProseNode {
   const body = new DOMParser().parseFromString(html, "text/html").body;
+  flattenDeepNesting(body);
   const parsed = ProseParser.fromSchema(schema).parse(body);
   return withTrailingParagraph(repairTables(parsed));
+}
+
+/** Elements nested deeper than this below `body` are replaced by their text. */
+export const MAX_NESTING_DEPTH = 200;
+
+/**
+ * Replaces every element nested more than MAX_NESTING_DEPTH levels below `body`
+ * by a text node holding its text, so absurdly deep input cannot exhaust the
+ * parser's stack. Walks without recursion.
+ */
+function flattenDeepNesting(body: HTMLElement): void {
+  const stack: Array<[Element, number]> = [[body, 0]];
+  while (stack.length) {
+    const [element, depth] = stack.pop()!;
+    for (const child of Array.from(element.children)) {
+      if (depth + 1 > MAX_NESTING_DEPTH) child.replaceWith(body.ownerDocument.createTextNode(textOf(child)));
+      else stack.push([child, depth + 1]);
+    }
+  }
+}
+
+function textOf(element: Element): string {
+  const walker = element.ownerDocument.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+  let text = "";
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) text += node.nodeValue;
+  return text;
 }
 
 function repairTables(doc: ProseNode): ProseNode {

@@ -1,7 +1,7 @@
 // Paragraph layout and text alignment: attributes shared by `paragraph` and
 // `heading`, read from data attributes and written back with a derived style.
 import type { Attrs } from "prosemirror-model";
-import { joinStyle, oneOf, readDecimal, styleOf } from "./dialect-values";
+import { joinStyle, oneOf, readDecimal, styleKeyword } from "./dialect-values";
 
 export interface TabStop {
   position: number;
@@ -60,7 +60,7 @@ export function readLayoutAttrs(element: HTMLElement): Attrs {
   attrs.shade = element.getAttribute("data-shade") ?? "";
   attrs.border = element.getAttribute("data-border") ?? "none";
   attrs.tabStops = readTabStops(element.getAttribute("data-tab-stops"));
-  attrs.textAlign = oneOf(styleOf(element, "text-align"), TEXT_ALIGNS);
+  attrs.textAlign = oneOf(styleKeyword(element, "text-align"), TEXT_ALIGNS);
   return attrs;
 }
 

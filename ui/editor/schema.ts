@@ -3,7 +3,7 @@
 // The engine's C++ parser mirrors these rules; tests/fixtures/doc-corpus holds
 // the cases both must agree on.
 import { Schema, type MarkSpec, type NodeSpec } from "prosemirror-model";
-import { readDecimal, readInteger, readStyleDeclarations, styleOf } from "./dialect-values";
+import { readDecimal, readInteger, readStyleDeclarations, styleKeyword } from "./dialect-values";
 import { layoutAttrSpecs, readLayoutAttrs, renderLayoutAttrs } from "./paragraph-layout";
 import { imageAttrSpecs, readImageAttrs, renderImageAttrs } from "./image-attrs";
 import { readShapeAttrs, renderShapeAttrs, shapeAttrSpecs } from "./shape-attrs";
@@ -220,7 +220,7 @@ const marks: Record<string, MarkSpec> = {
   bold: {
     parseDOM: [
       { tag: "strong" },
-      { tag: "b", getAttrs: (dom) => styleOf(dom as Element, "font-weight") !== "normal" && null },
+      { tag: "b", getAttrs: (dom) => styleKeyword(dom as Element, "font-weight") !== "normal" && null },
       { style: "font-weight=400", clearMark: (mark) => mark.type.name === "bold" },
       { style: "font-weight", getAttrs: (value) => BOLD_WEIGHT.test(value as string) && null },
     ],
@@ -229,7 +229,7 @@ const marks: Record<string, MarkSpec> = {
   italic: {
     parseDOM: [
       { tag: "em" },
-      { tag: "i", getAttrs: (dom) => styleOf(dom as Element, "font-style") !== "normal" && null },
+      { tag: "i", getAttrs: (dom) => styleKeyword(dom as Element, "font-style") !== "normal" && null },
       { style: "font-style=italic" },
     ],
     toDOM: () => ["em", 0],

@@ -1,7 +1,7 @@
 // Table cells and the table's column group: how spans, column widths and cell
 // alignment are read and written.
 import type { Attrs, DOMOutputSpec, Node } from "prosemirror-model";
-import { oneOf, readInteger, styleOf } from "./dialect-values";
+import { oneOf, readInteger, styleKeyword, styleOf } from "./dialect-values";
 
 export const CELL_ALIGNS = ["left", "center", "right"] as const;
 /** Columns without a width are drawn at least this wide (pixels). */
@@ -24,7 +24,7 @@ export function readCellAttrs(cell: HTMLElement): Attrs {
     colspan,
     rowspan: readSpan(cell.getAttribute("rowspan"), MAX_ROWSPAN),
     colwidth: readColwidthAttribute(cell.getAttribute("colwidth"), colspan) ?? readTableColumnWidths(cell, colspan),
-    align: oneOf(styleOf(cell, "text-align"), CELL_ALIGNS) ?? oneOf(cell.getAttribute("align"), CELL_ALIGNS),
+    align: oneOf(styleKeyword(cell, "text-align"), CELL_ALIGNS) ?? oneOf(cell.getAttribute("align"), CELL_ALIGNS),
   };
 }
 
