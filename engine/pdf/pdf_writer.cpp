@@ -1,5 +1,6 @@
 #include "pdf/pdf_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -22,6 +23,7 @@ struct PageDraft {
   std::string content;
   std::map<StandardFont, std::string> fonts;
   std::map<std::size_t, std::string> images;
+  std::map<int, std::string> opacities;  // thousandths → resource name
 };
 
 struct ImageDraft {
@@ -58,6 +60,7 @@ struct PdfWriter::Members {
   std::vector<PageDraft> pages;
   std::vector<ImageDraft> images;
   std::map<StandardFont, std::string> fontNames;
+  std::map<int, std::string> opacityNames;
   std::string title;
 
   PageDraft& page(std::size_t index) {
@@ -72,7 +75,7 @@ PdfWriter& PdfWriter::operator=(PdfWriter&&) noexcept = default;
 PdfWriter::~PdfWriter() = default;
 
 std::size_t PdfWriter::addPage(double width, double height) {
-  members_->pages.push_back(PageDraft{width, height, {}, {}, {}});
+  members_->pages.push_back(PageDraft{width, height, {}, {}, {}, {}});
   return members_->pages.size() - 1;
 }
 
@@ -117,6 +120,14 @@ std::string PdfWriter::useImage(std::size_t page, ImageHandle image) {
   return name;
 }
 
+std::string PdfWriter::useOpacity(std::size_t page, double alpha) {
+  const int thousandths = std::isfinite(alpha) ? static_cast<int>(std::lround(std::clamp(alpha, 0.0, 1.0) * 1000)) : 1000;
+  auto [entry, added] =
+      members_->opacityNames.try_emplace(thousandths, "GS" + std::to_string(members_->opacityNames.size() + 1));
+  members_->page(page).opacities[thousandths] = entry->second;
+  return entry->second;
+}
+
 void PdfWriter::appendContent(std::size_t page, std::string_view operators) {
   members_->page(page).content.append(operators);
 }
@@ -151,6 +162,14 @@ Bytes PdfWriter::save() {
       QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
       resources.replaceKey("/Font", fontDict);
       resources.replaceKey("/XObject", imageDict);
+      if (!draft.opacities.empty()) {
+        QPDFObjectHandle states = QPDFObjectHandle::newDictionary();
+        for (const auto& [thousandths, name] : draft.opacities) {
+          const std::string alpha = pdfNumber(thousandths / 1000.0);
+          states.replaceKey("/" + name, QPDFObjectHandle::parse("<< /Type /ExtGState /ca " + alpha + " /CA " + alpha + " >>"));
+        }
+        resources.replaceKey("/ExtGState", states);
+      }
       QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
       page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
       page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, draft.width, draft.height)));

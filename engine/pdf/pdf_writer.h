@@ -56,6 +56,11 @@ class PdfWriter {
   // "q w 0 0 h x y cm /Im1 Do Q".
   std::string useImage(std::size_t page, ImageHandle image);
 
+  // The resource name ("GS1") of a graphics state that sets fill and stroke
+  // opacity to `alpha` (clamped to 0..1) on a page. Select it inside q ... Q
+  // with "/GS1 gs". Used by the PDF export for picture opacity.
+  std::string useOpacity(std::size_t page, double alpha);
+
   // Appends operators to the page's content stream.
   void appendContent(std::size_t page, std::string_view operators);
 

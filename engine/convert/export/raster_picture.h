@@ -1,0 +1,25 @@
+#pragma once
+// PNG and JPEG pictures made ready for a PDF: decoded pixels for PNG, the
+// untouched stream for JPEG (PDF readers decode it themselves).
+#include <optional>
+#include <vector>
+
+#include "base/files.h"
+
+namespace pryn::convert {
+
+struct RasterPicture {
+  int width = 0;
+  int height = 0;
+  bool jpeg = false;
+  int channels = 0;                 // PNG: 4 (RGBA); JPEG: its components (1, 3 or 4)
+  std::vector<std::uint8_t> pixels; // PNG only, rows top to bottom
+};
+
+// Answers nothing for bytes that are not a readable PNG (any colour type,
+// turned into 8-bit RGBA) or a JPEG whose header can be read. Pictures with
+// more than 32 million pixels are refused rather than decoded.
+std::optional<RasterPicture> readPngPicture(const Bytes& bytes);
+std::optional<RasterPicture> readJpegPicture(const Bytes& bytes);
+
+}  // namespace pryn::convert
