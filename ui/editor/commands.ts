@@ -4,8 +4,8 @@ import { lift, setBlockType, toggleMark, wrapIn } from "prosemirror-commands";
 import { redo, undo } from "prosemirror-history";
 import type { Attrs, MarkType, Node as ProseNode, NodeType } from "prosemirror-model";
 import { liftListItem, sinkListItem, wrapInList } from "prosemirror-schema-list";
-import { NodeSelection, type Command, type EditorState } from "prosemirror-state";
-import { displayedLayout, TEXT_ALIGNS, type ParagraphLayout, type TextAlign } from "./paragraph-layout";
+import { NodeSelection, TextSelection, type Command, type EditorState } from "prosemirror-state";
+import { displayedLayout, layoutAttrSpecs, TEXT_ALIGNS, type ParagraphLayout, type TextAlign } from "./paragraph-layout";
 import { SHAPE_KINDS, type ShapeKind } from "./shape-attrs";
 import { schema } from "./schema";
 
@@ -98,9 +98,36 @@ export function setTextAlign(align: TextAlign | null): Command {
   };
 }
 
+const SHARED_BLOCK_ATTRS = Object.keys(layoutAttrSpecs);
+
+/**
+ * Turns the selected text blocks into the type; paragraphs and headings keep
+ * their layout and alignment when they change into one another.
+ */
+export function setTextblockType(type: NodeType, attrs: Attrs = {}): Command {
+  return (state, dispatch) => {
+    if (!setBlockType(type, attrs)(state)) return false;
+    if (dispatch) {
+      const keepsLayout = type === schema.nodes.paragraph || type === schema.nodes.heading;
+      const tr = state.tr;
+      for (const { $from, $to } of state.selection.ranges) {
+        tr.setBlockType($from.pos, $to.pos, type, (old) => ({ ...(keepsLayout ? sharedAttrs(old) : {}), ...attrs }));
+      }
+      dispatch(tr.scrollIntoView());
+    }
+    return true;
+  };
+}
+
+function sharedAttrs(node: ProseNode): Attrs {
+  const kept: Record<string, unknown> = {};
+  for (const name of SHARED_BLOCK_ATTRS) if (name in node.attrs) kept[name] = node.attrs[name];
+  return kept;
+}
+
 /** Turns the selected blocks into headings of the level. */
 export function setHeading(level: number): Command {
-  return setBlockType(schema.nodes.heading, { level: clampLevel(level) });
+  return setTextblockType(schema.nodes.heading, { level: clampLevel(level) });
 }
 
 /** A heading of the level, or a paragraph again when the selection already is one. */
@@ -108,7 +135,7 @@ export function toggleHeading(level: number): Command {
   return (state, dispatch) => {
     const parent = state.selection.$from.parent;
     if (parent.type === schema.nodes.heading && parent.attrs.level === clampLevel(level)) {
-      return setBlockType(schema.nodes.paragraph)(state, dispatch);
+      return setTextblockType(schema.nodes.paragraph)(state, dispatch);
     }
     return setHeading(level)(state, dispatch);
   };
@@ -118,10 +145,22 @@ function clampLevel(level: number): number {
   return Math.min(3, Math.max(1, Math.round(Number(level)) || 1));
 }
 
-/** Inserts a block node in place of the selection (splitting the text block it is in). */
+/**
+ * Inserts a block node in place of the selection (splitting the text block it
+ * is in) and puts the cursor in the next text block, adding an empty paragraph
+ * at the end when there is none.
+ */
 function insertBlock(create: () => ProseNode): Command {
   return (state, dispatch) => {
-    if (dispatch) dispatch(state.tr.replaceSelectionWith(create()).scrollIntoView());
+    if (!dispatch) return true;
+    const tr = state.tr.replaceSelectionWith(create());
+    const after = tr.mapping.map(state.selection.to);
+    let next = TextSelection.findFrom(tr.doc.resolve(after), 1, true);
+    if (!next) {
+      tr.insert(tr.doc.content.size, schema.nodes.paragraph.create());
+      next = TextSelection.create(tr.doc, tr.doc.content.size - 1);
+    }
+    dispatch(tr.setSelection(next).scrollIntoView());
     return true;
   };
 }
@@ -241,7 +280,7 @@ export const namedCommands: Record<string, CommandFactory> = {
   clearMarks: () => clearMarks,
   setTextAlign: (align: TextAlign) => setTextAlign(align),
   unsetTextAlign: () => setTextAlign(null),
-  setParagraph: () => setBlockType(schema.nodes.paragraph),
+  setParagraph: () => setTextblockType(schema.nodes.paragraph),
   setHeading: (level: number) => setHeading(level),
   toggleHeading: (level: number) => toggleHeading(level),
   setBlockquote: () => wrapIn(schema.nodes.blockquote),

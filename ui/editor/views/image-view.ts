@@ -59,7 +59,7 @@ export class ImageView implements NodeView {
     private readonly getPos: () => number | undefined,
   ) {
     this.dom = document.createElement("div");
-    this.dom.contentEditable = "false";
+    this.dom.setAttribute("contenteditable", "false");
     this.dom.addEventListener("contextmenu", (event) => event.preventDefault());
     this.picture = document.createElement("img");
     this.picture.draggable = false;
