@@ -1,7 +1,7 @@
 import { render } from "preact";
-import { connectHost, invoke } from "./host/host";
+import { applyStartupAppearance } from "./shell/appearance";
+import { hostPresent } from "./shell/hostPresence";
 import { App } from "./shell/App";
 
+applyStartupAppearance(document.documentElement, hostPresent());
 render(<App />, document.getElementById("root")!);
-void connectHost();
-void invoke("set_document_dirty", { dirty: false }).catch(() => undefined);

@@ -21,15 +21,16 @@ test("one existing path on the command line gives one app-open-path with it alon
   }
 });
 
-test("Ctrl+N and File › New both send app-menu file-new", async () => {
+test("Ctrl+N is the page's own shortcut; File › New sends app-menu file-new", async () => {
   const app = await App.launch();
   try {
+    // The page handles Ctrl+N itself and suppresses the key, so the accelerator does not fire twice.
     app.keys("ctrl+n");
-    const first = await app.waitForEvent("app-menu");
-    assert.equal(first.payload, "file-new");
+    await app.waitFor(() => app.exec("return document.title === 'Untitled - Pryn Write'"), 5000, "new document");
     app.keys("F10", "Down", "Return");
-    await app.waitFor(async () => (await app.events("app-menu")).length === 2, 5000, "second app-menu");
-    assert.deepEqual((await app.events("app-menu")).map((e) => e.payload), ["file-new", "file-new"]);
+    const event = await app.waitForEvent("app-menu");
+    assert.equal(event.payload, "file-new");
+    assert.equal((await app.events("app-menu")).length, 1);
   } finally {
     await app.quit();
   }
@@ -87,8 +88,9 @@ test("closing a dirty window asks the page; after permit_exit it exits 0", async
       window.__prynCloseAsked = 0;
       const previous = window.__prynEmit;
       window.__prynEmit = (name, payload) => {
-        previous(name, payload);
+        // Kept from the shell, which would answer a close of its clean document at once.
         if (name === "window-close-requested") window.__prynCloseAsked++;
+        else previous(name, payload);
       };`);
     await app.invoke("set_document_dirty", { dirty: true });
     await app.invoke("automation_close_window");

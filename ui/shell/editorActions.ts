@@ -4,16 +4,6 @@ import { Fragment, Slice } from "prosemirror-model";
 import type { EditorView } from "prosemirror-view";
 import { plainTextParagraphs } from "./documentRules";
 
-/** The part of the editor facade the shell relies on. */
-export interface ShellEditor {
-  view: EditorView;
-  setContent(html: string, options?: { emitUpdate?: boolean }): void;
-  getHTML(): string;
-  focus(): void;
-  destroy(): void;
-  run(commandName: string, ...args: unknown[]): boolean;
-}
-
 /** The document's plain text, blocks separated by two line feeds. */
 export function editorText(view: EditorView): string {
   const { doc } = view.state;

@@ -1,0 +1,102 @@
+// Mounts the editor once, loads new content when the content key changes
+// (without emitting an update) and owns the menu ids of the editor features.
+import { useEffect, useRef } from "preact/hooks";
+import { createEditor } from "../editor/editor";
+import { listen } from "../host/host";
+import type { PrynEditor } from "../editor/editor";
+import { EDITOR_HOST_MENU_IDS } from "./menuDispatch";
+import type { ZoomMode } from "./zoom";
+
+type EditorHostAction = (editor: PrynEditor) => void;
+const editorHostActions = new Map<string, EditorHostAction>();
+
+/**
+ * Lets a feature (mail merge, table to text, the resume formatter, review)
+ * take its menu id; until one registers, the id does nothing.
+ */
+export function registerEditorHostAction(id: string, action: EditorHostAction): void {
+  if (!EDITOR_HOST_MENU_IDS.includes(id)) throw new Error(`${id} is not an editor-host menu id`);
+  editorHostActions.set(id, action);
+}
+
+const EMPTY_DOCUMENT = "<p></p>";
+
+/** Loads content HTML into the editor; a failure leaves an empty document and a console note. */
+export function loadEditorContent(editor: PrynEditor, html: string): void {
+  const content = html || EMPTY_DOCUMENT;
+  try {
+    editor.setContent(content, { emitUpdate: false });
+  } catch (error) {
+    console.error("Pryn Write could not load the document into the editor.", error);
+    editor.setContent(EMPTY_DOCUMENT, { emitUpdate: false });
+    return;
+  }
+  const loaded = editor.getHTML();
+  if (content.includes("<img") && !loaded.includes("<img") && !loaded.includes("zorel-img")) {
+    console.warn(
+      "Pryn Write opened a document with an image, but the editor did not keep it.",
+      content.length,
+      loaded.slice(0, 200),
+    );
+  }
+}
+
+export interface EditorHostProps {
+  content: string;
+  contentKey: number;
+  onReady: (editor: PrynEditor) => void;
+  onUpdate: (text: string) => void;
+  onSelectionChange: () => void;
+  onInsertImage: () => void;
+  zoom: number;
+  zoomMode: ZoomMode;
+  onZoomChange: (zoom: number, mode?: ZoomMode) => void;
+}
+
+export function EditorHost(props: EditorHostProps) {
+  const mount = useRef<HTMLDivElement>(null);
+  const editorRef = useRef<PrynEditor | null>(null);
+  const callbacks = useRef(props);
+  callbacks.current = props;
+
+  useEffect(() => {
+    const editor = createEditor(mount.current!, {
+      content: callbacks.current.content || EMPTY_DOCUMENT,
+      onUpdate: ({ text }: { text: string }) => callbacks.current.onUpdate(text),
+      onSelectionChange: () => callbacks.current.onSelectionChange(),
+      editable: true,
+    });
+    editor.view.dom.classList.add("zorel-doc");
+    editor.view.dom.setAttribute("spellcheck", "true");
+    editor.view.dom.setAttribute("lang", "en");
+    editorRef.current = editor;
+    callbacks.current.onReady(editor);
+    const stopMenu = listen<string>("app-menu", (id) => {
+      const action = editorHostActions.get(id);
+      if (!action || !editorRef.current) return;
+      editorRef.current.focus();
+      action(editorRef.current);
+    });
+    return () => {
+      stopMenu();
+      editor.destroy();
+      editorRef.current = null;
+    };
+  }, []);
+
+  const firstKey = useRef(props.contentKey);
+  useEffect(() => {
+    if (props.contentKey === firstKey.current || !editorRef.current) return;
+    loadEditorContent(editorRef.current, props.content);
+  }, [props.contentKey]);
+
+  return (
+    <div class="editor-host">
+      <div class="page-scroll">
+        <div class="page-stage" style={{ zoom: props.zoom }}>
+          <div class="paper" ref={mount} />
+        </div>
+      </div>
+    </div>
+  );
+}
