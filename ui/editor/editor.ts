@@ -33,7 +33,8 @@ import { gapCursor } from "prosemirror-gapcursor";
 import { history } from "prosemirror-history";
 import { tableEditing } from "prosemirror-tables";
 import { namedCommands } from "./commands";
-import { parseDocumentHtml, renderDocumentHtml } from "./dialect";
+import { documentFromJSON, documentJsonText, parseDocumentHtml, renderDocumentHtml } from "./dialect";
+import { installEditorStyles } from "./editor-styles";
 import { schema } from "./schema";
 import { editorInputRules } from "./plugins/input-rules";
 import { editorKeys } from "./plugins/keys";
@@ -90,6 +91,7 @@ export function documentText(doc: ProseNode): string {
 }
 
 export function createEditor(mount: HTMLElement, options: EditorOptions = {}): PrynEditor {
+  installEditorStyles(mount.ownerDocument);
   const plugins = editorPlugins();
   const stateFor = (html: string) => EditorState.create({ doc: parseDocumentHtml(html), plugins });
   const emitUpdate = (doc: ProseNode) => options.onUpdate?.({ docJSON: doc.toJSON(), text: documentText(doc) });
@@ -111,7 +113,7 @@ export function createEditor(mount: HTMLElement, options: EditorOptions = {}): P
     },
   });
 
-  return {
+  const editor: PrynEditor = {
     view,
     setContent(html, { emitUpdate: emit = false } = {}) {
       view.updateState(stateFor(html));
@@ -133,5 +135,22 @@ export function createEditor(mount: HTMLElement, options: EditorOptions = {}): P
         return false;
       }
     },
+  };
+  if (navigator.webdriver) exposeForAutomation(editor);
+  return editor;
+}
+
+declare global {
+  interface Window {
+    __prynEditorAutomation?: { editor: PrynEditor; parseHtml(html: string): string; renderJson(json: string): string };
+  }
+}
+
+/** Under WebDriver the end-to-end tests reach the editor and the dialect's own parse and render. */
+function exposeForAutomation(editor: PrynEditor): void {
+  window.__prynEditorAutomation = {
+    editor,
+    parseHtml: (html) => documentJsonText(parseDocumentHtml(html)),
+    renderJson: (json) => renderDocumentHtml(documentFromJSON(JSON.parse(json))),
   };
 }
