@@ -1,0 +1,30 @@
+#pragma once
+// From text runs and page pictures to a rebuilt document and its HTML. Used by
+// the PDF rebuild and, with OCR lines as runs, by the scanned-page reading.
+#include <vector>
+
+#include "convert/rebuild/rebuild_types.h"
+
+namespace pryn::rebuild {
+
+inline constexpr const char* kNoTextWarning = "No extractable text was found in this PDF.";
+inline constexpr const char* kTableWarning = "A table was rebuilt from the PDF layout. Check the cells for accuracy.";
+inline constexpr const char* kColumnsWarning =
+    "A multi-column layout was detected. Columns are shown one after another, not side by side.";
+
+// Finds tables, leaves their runs out of the lines, builds lines, columns and
+// blocks, and orders each page's blocks for reading (column 0, then 1, then 2,
+// top to bottom; tables count as column 0). Pages run from 1 to the largest
+// page number among runs, pictures and tables; a page without runs is
+// 612 × 792. Warnings: no text at all, a table, a multi-column layout.
+RebuiltDocument assemble(const std::vector<TextRun>& runs, const std::vector<PagePicture>& pictures);
+
+// Document HTML: a page marker per page when more than one page has content,
+// each page's pictures first, then its blocks ("<hr />" between the columns
+// of a two-column page). "<p></p>" when there is nothing.
+std::string documentHtml(const RebuiltDocument& document);
+
+// "12", "10.5": one decimal at most, no trailing zeros.
+std::string formatFontSize(double size);
+
+}  // namespace pryn::rebuild

@@ -1,0 +1,249 @@
+#include "convert/rebuild/layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "convert/rebuild/text_repair.h"
+
+namespace pryn::rebuild {
+namespace {
+
+double runEnd(const TextRun& run) { return run.x + run.width; }
+
+double lineTolerance(double fontSize) { return std::max(2.0, 0.35 * fontSize); }
+
+bool endsWithSpace(const std::string& text) { return !text.empty() && (text.back() == ' ' || text.back() == '\t'); }
+bool startsWithSpace(const std::string& text) { return !text.empty() && (text.front() == ' ' || text.front() == '\t'); }
+
+void sortByX(std::vector<TextRun>& runs) {
+  std::stable_sort(runs.begin(), runs.end(), [](const TextRun& a, const TextRun& b) { return a.x < b.x; });
+}
+
+Line makeLine(std::vector<TextRun> runs) {
+  sortByX(runs);
+  Line line;
+  line.page = runs.front().page;
+  line.x = runs.front().x;
+  line.y = runs.front().y;
+  line.pageWidth = runs.front().pageWidth;
+  line.pageHeight = runs.front().pageHeight;
+  double right = runEnd(runs.front());
+  for (const TextRun& run : runs) {
+    right = std::max(right, runEnd(run));
+    line.height = std::max(line.height, run.height > 0 ? run.height : run.fontSize);
+    line.fontSize = std::max(line.fontSize, run.fontSize);
+  }
+  line.width = right - line.x;
+  line.text = joinRunText(runs);
+  line.runs = std::move(runs);
+  return line;
+}
+
+// Cuts a line's runs where a wide gap sits in the middle band of the page.
+std::vector<std::vector<TextRun>> splitAtGutters(std::vector<TextRun> runs) {
+  sortByX(runs);
+  std::vector<std::vector<TextRun>> parts(1);
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (i > 0) {
+      const TextRun& previous = runs[i - 1];
+      const double gap = runs[i].x - runEnd(previous);
+      const double middle = runEnd(previous) + gap / 2;
+      const double pageWidth = runs[i].pageWidth;
+      if (gap > std::max(36.0, 3 * std::max(previous.fontSize, runs[i].fontSize)) && middle > 0.3 * pageWidth &&
+          middle < 0.7 * pageWidth) {
+        parts.emplace_back();
+      }
+    }
+    parts.back().push_back(runs[i]);
+  }
+  return parts;
+}
+
+enum class LineKind { Paragraph, Heading1, Heading2 };
+
+LineKind kindOf(const Line& line, double body) {
+  if (line.fontSize >= 1.5 * body) return LineKind::Heading1;
+  if (line.fontSize >= 1.35 * body) return LineKind::Heading2;
+  if (line.fontSize >= 1.2 * body && characterCount(line.text) <= 80 && line.width < 0.85 * line.pageWidth) {
+    return LineKind::Heading2;
+  }
+  return LineKind::Paragraph;
+}
+
+BlockKind blockKind(LineKind kind) {
+  switch (kind) {
+    case LineKind::Heading1: return BlockKind::Heading1;
+    case LineKind::Heading2: return BlockKind::Heading2;
+    case LineKind::Paragraph: break;
+  }
+  return BlockKind::Paragraph;
+}
+
+bool isCentred(const Line& line, LineKind kind) {
+  if (kind == LineKind::Paragraph) return false;
+  const double left = line.x;
+  const double right = line.pageWidth - line.x - line.width;
+  return line.width < 0.55 * line.pageWidth && left > 40 && right > 40 &&
+         std::abs(left - right) < std::max(36.0, 0.25 * line.width);
+}
+
+bool breaksBefore(const Line& previous, LineKind previousKind, const Line& line, LineKind kind, int column) {
+  if (previousKind != kind) return true;
+  const double gap = previous.y - line.y;
+  const double lead = 1.15 * std::max(previous.fontSize, line.fontSize);
+  if (gap > 1.55 * lead) return true;
+  const double shortLine = (column == 0 ? 0.72 : 0.42) * line.pageWidth;
+  if (previous.width < shortLine && gap > 1.25 * lead) return true;
+  return column == 0 && previous.width < 0.45 * line.pageWidth && line.width < 0.45 * line.pageWidth;
+}
+
+}  // namespace
+
+void sortRunsForReading(std::vector<TextRun>& runs) {
+  stableSortTolerant(runs, [](const TextRun& a, const TextRun& b) {
+    if (a.page != b.page) return a.page < b.page;
+    if (std::abs(a.y - b.y) <= 0.5) return a.x < b.x;
+    return a.y > b.y;
+  });
+}
+
+std::string joinRunText(std::vector<TextRun> runs) {
+  if (runs.empty()) return {};
+  sortByX(runs);
+  std::string text = repairText(runs.front().text);
+  double letterGapSum = 0;
+  int letterGapCount = 0;
+  for (std::size_t i = 1; i < runs.size(); ++i) {
+    const TextRun& previous = runs[i - 1];
+    const TextRun& run = runs[i];
+    const std::string piece = repairText(run.text);
+    const double gap = run.x - runEnd(previous);
+    double size = std::max(previous.fontSize, run.fontSize);
+    if (size == 0) size = 12;
+    if (isSingleLetterOrDigit(previous.text) && isSingleLetterOrDigit(run.text) && gap < 0.9 * size) {
+      const bool wideJump = letterGapCount > 0 && gap > 1.85 * (letterGapSum / letterGapCount) && gap > 0.55 * size;
+      if (wideJump && !endsWithSpace(text) && !startsWithSpace(piece)) text.push_back(' ');
+      text += piece;
+      letterGapSum += gap;
+      ++letterGapCount;
+      continue;
+    }
+    if (gap > std::max(1.2, 0.22 * size) && !endsWithSpace(text) && !startsWithSpace(piece)) text.push_back(' ');
+    text += piece;
+  }
+  return collapseSpaces(text);
+}
+
+std::vector<Line> buildLines(std::vector<TextRun> runs) {
+  sortRunsForReading(runs);
+  std::vector<std::vector<TextRun>> grouped;
+  for (TextRun& run : runs) {
+    const bool joins = !grouped.empty() && grouped.back().front().page == run.page &&
+                       std::abs(run.y - grouped.back().front().y) <= lineTolerance(run.fontSize);
+    if (!joins) grouped.emplace_back();
+    grouped.back().push_back(std::move(run));
+  }
+  std::vector<Line> lines;
+  for (std::vector<TextRun>& group : grouped) {
+    for (std::vector<TextRun>& part : splitAtGutters(std::move(group))) {
+      Line line = makeLine(std::move(part));
+      if (!line.text.empty()) lines.push_back(std::move(line));
+    }
+  }
+  return lines;
+}
+
+void assignColumns(std::vector<Line>& lines) {
+  std::map<int, std::vector<Line*>> byPage;
+  for (Line& line : lines) byPage[line.page].push_back(&line);
+  for (auto& [page, pageLines] : byPage) {
+    const double pageWidth = pageLines.front()->pageWidth;
+    const double middle = pageWidth / 2;
+    std::vector<const Line*> candidates;
+    for (const Line* line : pageLines) {
+      if (line->x >= middle || line->x + line->width <= middle) candidates.push_back(line);
+    }
+    double gutter = -1;
+    if (candidates.size() >= 4) {
+      int bestCount = 0;
+      for (double position = 0.32 * pageWidth; position <= 0.68 * pageWidth; position += 3) {
+        int left = 0, right = 0;
+        bool crossed = false;
+        for (const Line* line : candidates) {
+          const double end = line->x + line->width;
+          if (line->x < position && end > position) crossed = true;
+          if (end <= position) ++left;
+          if (line->x >= position) ++right;
+        }
+        if (!crossed && left >= 2 && right >= 2 && left + right > bestCount) {
+          bestCount = left + right;
+          gutter = position;
+        }
+      }
+    }
+    for (Line* line : pageLines) {
+      const double end = line->x + line->width;
+      if (gutter < 0 || line->width >= 0.6 * pageWidth) line->column = 0;
+      else if (end <= gutter) line->column = 1;
+      else if (line->x >= gutter) line->column = 2;
+      else line->column = 0;
+    }
+  }
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double bodyFontSize(const std::vector<Line>& lines) {
+  std::vector<double> sizes;
+  for (const Line& line : lines) {
+    if (characterCount(line.text) > 20) sizes.push_back(line.fontSize);
+  }
+  return sizes.empty() ? 12 : median(std::move(sizes));
+}
+
+std::vector<Block> buildBlocks(const std::vector<Line>& lines) {
+  const double body = bodyFontSize(lines);
+  std::map<std::pair<int, int>, std::vector<const Line*>> groups;
+  for (const Line& line : lines) groups[{line.page, line.column}].push_back(&line);
+  std::vector<Block> blocks;
+  for (auto& [key, group] : groups) {
+    std::stable_sort(group.begin(), group.end(), [](const Line* a, const Line* b) { return a->y > b->y; });
+    std::vector<const Line*> current;
+    const auto close = [&] {
+      if (current.empty()) return;
+      std::string text;
+      Block block;
+      const LineKind kind = kindOf(*current.front(), body);
+      block.kind = blockKind(kind);
+      block.fontSize = 0;
+      for (const Line* line : current) {
+        text += (text.empty() ? "" : " ") + line->text;
+        block.fontSize = std::max(block.fontSize, line->fontSize);
+      }
+      block.text = collapseSpaces(text);
+      block.centred = isCentred(*current.front(), kind);
+      block.page = key.first;
+      block.column = key.second;
+      block.y = current.front()->y;
+      if (!block.text.empty()) blocks.push_back(std::move(block));
+      current.clear();
+    };
+    for (const Line* line : group) {
+      if (!current.empty() &&
+          breaksBefore(*current.back(), kindOf(*current.back(), body), *line, kindOf(*line, body), key.second)) {
+        close();
+      }
+      current.push_back(line);
+    }
+    close();
+  }
+  return blocks;
+}
+
+}  // namespace pryn::rebuild

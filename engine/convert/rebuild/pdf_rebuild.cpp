@@ -1,0 +1,134 @@
+#include "convert/rebuild/pdf_rebuild.h"
+
+#include <cmath>
+#include <set>
+
+#include "convert/rebuild/assembly.h"
+#include "convert/rebuild/text_repair.h"
+
+namespace pryn::rebuild {
+namespace {
+
+constexpr std::size_t kScannedBelowCharacters = 40;
+constexpr double kScannedPictureScale = 1.5;
+constexpr int kPictureWaitMs = 2500;
+
+double fontSizeOf(const pdf::Matrix& m) {
+  const double scaleX = std::hypot(m[0], m[1]);
+  if (scaleX > 0.5) return scaleX;
+  if (m[3] != 0) return std::abs(m[3]);
+  return 12;
+}
+
+std::string base64(const Bytes& bytes) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::uint32_t chunk = (bytes[i] << 16) | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) |
+                                (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+    out.push_back(kAlphabet[(chunk >> 18) & 63]);
+    out.push_back(kAlphabet[(chunk >> 12) & 63]);
+    out.push_back(i + 1 < bytes.size() ? kAlphabet[(chunk >> 6) & 63] : '=');
+    out.push_back(i + 2 < bytes.size() ? kAlphabet[chunk & 63] : '=');
+  }
+  return out;
+}
+
+std::vector<int> scannedPagesOf(const std::vector<TextRun>& runs, int pageCount) {
+  std::vector<std::size_t> visible(static_cast<std::size_t>(pageCount) + 1, 0);
+  for (const TextRun& run : runs) {
+    if (run.page >= 1 && run.page <= pageCount) visible[run.page] += visibleCharacterCount(run.text);
+  }
+  std::vector<int> scanned;
+  for (int page = 1; page <= pageCount; ++page) {
+    if (visible[page] < kScannedBelowCharacters) scanned.push_back(page);
+  }
+  return scanned;
+}
+
+}  // namespace
+
+std::string pngDataUrl(const Bytes& png) { return "data:image/png;base64," + base64(png); }
+
+std::string scannedWarning(std::size_t pageCount) {
+  const std::string count = pageCount == 1 ? "1 page" : std::to_string(pageCount) + " pages";
+  return "This PDF looks scanned. No usable text layer was found on " + count + ".";
+}
+
+std::vector<TextRun> pageTextRuns(const pdf::PdfDocument& document, int page) {
+  const pdf::PageSize size = document.pageSize(page);
+  std::vector<TextRun> runs;
+  for (pdf::TextItem& item : document.textItems(page)) {
+    if (item.text.empty()) continue;
+    TextRun run;
+    run.fontSize = fontSizeOf(item.matrix);
+    run.text = repairText(item.text);
+    run.x = item.matrix[4];
+    run.y = item.matrix[5];
+    run.width = std::isfinite(item.width) ? item.width
+                                          : static_cast<double>(characterCount(run.text)) * run.fontSize * 0.5;
+    run.height = item.height > 0 ? item.height : run.fontSize;
+    run.fontName = item.fontName.empty() ? "unknown" : std::move(item.fontName);
+    run.page = page;
+    run.pageWidth = size.width;
+    run.pageHeight = size.height;
+    runs.push_back(std::move(run));
+  }
+  return runs;
+}
+
+std::vector<PagePicture> pagePictures(const pdf::PdfDocument& document, int page) {
+  std::vector<PagePicture> pictures;
+  std::set<std::pair<int, int>> seen;
+  for (const pdf::PaintedImage& image : document.paintedImages(page, kPictureWaitMs)) {
+    if (image.objectNumber >= 0 && !seen.insert({image.objectNumber, image.objectGeneration}).second) continue;
+    if (image.width <= 0 || image.height <= 0) continue;
+    const Bytes png = pdf::encodePng(image.width, image.height, 4, image.rgba);
+    pictures.push_back(PagePicture{page, static_cast<double>(image.width), static_cast<double>(image.height),
+                                   pngDataUrl(png)});
+  }
+  return pictures;
+}
+
+RebuildResult openPdfBytes(std::span<const std::uint8_t> bytes) {
+  const pdf::PdfDocument document = pdf::PdfDocument::load(bytes);
+  const int pageCount = document.pageCount();
+  RebuildResult result;
+  for (int page = 1; page <= pageCount; ++page) {
+    std::vector<TextRun> runs = pageTextRuns(document, page);
+    result.runs.insert(result.runs.end(), std::make_move_iterator(runs.begin()), std::make_move_iterator(runs.end()));
+  }
+  std::set<int> pagesWithPictures;
+  for (int page = 1; page <= pageCount; ++page) {
+    try {
+      for (PagePicture& picture : pagePictures(document, page)) {
+        pagesWithPictures.insert(page);
+        result.images.push_back(std::move(picture));
+      }
+    } catch (const std::exception&) {
+      // A page whose pictures cannot be read keeps its text; its pictures are skipped.
+    }
+  }
+  result.scannedPages = scannedPagesOf(result.runs, pageCount);
+  std::vector<std::string> renderWarnings;
+  for (int page : result.scannedPages) {
+    if (pagesWithPictures.count(page) > 0) continue;
+    try {
+      const pdf::RenderedPage rendered = document.renderPng(page, kScannedPictureScale);
+      result.images.push_back(PagePicture{page, rendered.pageWidth, rendered.pageHeight, pngDataUrl(rendered.png)});
+    } catch (const std::exception& error) {
+      renderWarnings.push_back(std::string("The scanned page could not be shown as an image. ") + error.what());
+    }
+  }
+  result.document = assemble(result.runs, result.images);
+  std::vector<std::string> warnings;
+  if (!result.scannedPages.empty()) warnings.push_back(scannedWarning(result.scannedPages.size()));
+  warnings.insert(warnings.end(), renderWarnings.begin(), renderWarnings.end());
+  warnings.insert(warnings.end(), result.document.warnings.begin(), result.document.warnings.end());
+  result.document.warnings = std::move(warnings);
+  result.html = documentHtml(result.document);
+  return result;
+}
+
+}  // namespace pryn::rebuild

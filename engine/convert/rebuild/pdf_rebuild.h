@@ -1,0 +1,36 @@
+#pragma once
+// The PDF rebuild: a PDF becomes an editable document.
+#include <cstdint>
+#include <span>
+
+#include "convert/rebuild/rebuild_types.h"
+#include "pdf/pdf_document.h"
+
+namespace pryn::rebuild {
+
+// Reads every page's text runs and pictures, reports pages with fewer than 40
+// visible characters as scanned (each shown as a rendering at scale 1.5 when
+// it has no picture of its own), and assembles the document and its HTML.
+//
+// Throws UserError when the file cannot be loaded (not a PDF, damaged,
+// protected with a password, no pages). Pictures never fail the rebuild: one
+// that cannot be decoded in 2.5 s, or at all, is left out. A scanned page that
+// cannot be rendered gives the warning "The scanned page could not be shown as
+// an image. {reason}".
+RebuildResult openPdfBytes(std::span<const std::uint8_t> bytes);
+
+// The text runs of one page: one per text item, text repaired, font size from
+// the item's matrix (its x scale when over 0.5, else |d|, else 12).
+std::vector<TextRun> pageTextRuns(const pdf::PdfDocument& document, int page);
+
+// The page's pictures as PNG data URLs, each image object once, in the order
+// of first painting. Stencil masks are not pictures.
+std::vector<PagePicture> pagePictures(const pdf::PdfDocument& document, int page);
+
+// "This PDF looks scanned. No usable text layer was found on {n} page(s)."
+std::string scannedWarning(std::size_t pageCount);
+
+// A "data:image/png;base64," URL of PNG bytes.
+std::string pngDataUrl(const Bytes& png);
+
+}  // namespace pryn::rebuild

@@ -1,0 +1,298 @@
+#include "convert/rebuild/table_detection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "convert/rebuild/html_text.h"
+#include "convert/rebuild/layout.h"
+#include "convert/rebuild/text_repair.h"
+
+namespace pryn::rebuild {
+namespace {
+
+constexpr int kLeastBands = 5;
+constexpr int kLeastStartsInColumn = 4;
+constexpr int kLeastColumns = 3;
+constexpr int kLeastHitBands = 4;
+constexpr int kLeastRows = 3;
+constexpr std::string_view kMarks[] = {"\u2713", "\u25D0", "\u2715", "\u2717", "\u2718", "\u2714", "\u2610", "\u2611"};
+
+struct Band {
+  double y = 0;
+  double fontSize = 0;
+  double pageWidth = 612;
+  std::vector<TextRun> runs;
+};
+
+struct Cell {
+  std::vector<TextRun> runs;
+  int column = 0;
+};
+
+struct BandCells {
+  std::vector<Cell> cells;
+  int hits = 0;
+};
+
+std::string trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t\n\r\f\v");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\n\r\f\v") - first + 1);
+}
+
+bool isBlank(const std::string& text) { return trimmed(text).empty(); }
+
+std::vector<Band> bandsOf(std::vector<TextRun> runs) {
+  sortRunsForReading(runs);
+  std::vector<Band> bands;
+  for (TextRun& run : runs) {
+    if (bands.empty() || std::abs(run.y - bands.back().y) > std::max(2.0, 0.35 * run.fontSize)) {
+      bands.push_back(Band{run.y, 0, run.pageWidth, {}});
+    }
+    bands.back().fontSize = std::max(bands.back().fontSize, run.fontSize);
+    bands.back().runs.push_back(std::move(run));
+  }
+  return bands;
+}
+
+std::vector<Cell> cellsOf(const Band& band) {
+  std::vector<TextRun> kept;
+  for (const TextRun& run : band.runs) {
+    if (!isBlank(run.text) || run.width <= std::max(10.0, 0.8 * run.fontSize)) kept.push_back(run);
+  }
+  std::stable_sort(kept.begin(), kept.end(), [](const TextRun& a, const TextRun& b) { return a.x < b.x; });
+  std::vector<Cell> cells;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const bool cut = i == 0 || kept[i].x - (kept[i - 1].x + kept[i - 1].width) >
+                                   std::max(22.0, 1.5 * std::max(kept[i].fontSize, kept[i - 1].fontSize));
+    if (cut) cells.emplace_back();
+    cells.back().runs.push_back(kept[i]);
+  }
+  return cells;
+}
+
+// Column centres from the cells' start positions; empty when there are fewer
+// than three well-populated columns.
+std::vector<double> columnCentres(const std::vector<std::vector<Cell>>& cellsByBand, double pageWidth) {
+  std::vector<double> starts;
+  for (const auto& cells : cellsByBand) {
+    for (const Cell& cell : cells) starts.push_back(cell.runs.front().x);
+  }
+  std::sort(starts.begin(), starts.end());
+  const double tolerance = std::max(28.0, 0.035 * pageWidth);
+  struct Cluster {
+    double sum = 0;
+    int count = 0;
+    double mean() const { return sum / count; }
+  };
+  std::vector<Cluster> clusters;
+  for (double start : starts) {
+    if (clusters.empty() || std::abs(start - clusters.back().mean()) > tolerance) clusters.emplace_back();
+    clusters.back().sum += start;
+    ++clusters.back().count;
+  }
+  std::vector<double> centres;
+  for (const Cluster& cluster : clusters) {
+    if (cluster.count >= kLeastStartsInColumn) centres.push_back(cluster.mean());
+  }
+  if (centres.size() < static_cast<std::size_t>(kLeastColumns)) centres.clear();
+  return centres;
+}
+
+int nearestColumn(double x, const std::vector<double>& centres) {
+  int best = 0;
+  for (std::size_t i = 1; i < centres.size(); ++i) {
+    if (std::abs(x - centres[i]) < std::abs(x - centres[best])) best = static_cast<int>(i);
+  }
+  return best;
+}
+
+bool startsWithMark(const std::string& text) {
+  for (std::string_view mark : kMarks) {
+    if (text.rfind(mark, 0) == 0) return true;
+  }
+  return false;
+}
+
+// Builds the rows from the table's bands: puts wrapped cells back together and
+// opens new rows for headers, mark rows and full rows.
+class RowBuilder {
+ public:
+  RowBuilder(std::size_t columns, double referenceSize) : columns_(columns), reference_(referenceSize) {}
+
+  void addBand(const std::vector<std::string>& texts, double fontSize, double y, bool first) {
+    if (first) previousY_ = y;
+    int filled = 0;
+    bool mark = false, lower = false, shortCells = true;
+    for (std::size_t c = 1; c < columns_; ++c) {
+      const std::string cell = trimmed(texts[c]);
+      if (!cell.empty()) ++filled;
+      mark = mark || startsWithMark(cell);
+      lower = lower || (!cell.empty() && cell[0] >= 'a' && cell[0] <= 'z');
+      shortCells = shortCells && !cell.empty() && characterCount(cell) <= 48;
+    }
+    const double gap = previousY_ - y;
+    const bool big = fontSize >= 1.25 * reference_;
+    const bool full = filled >= 3 && shortCells;
+    const double previousSize = previousSize_ > 0 ? previousSize_ : fontSize;
+    const bool sameSize = fontSize >= 0.88 * previousSize && fontSize <= 1.12 * previousSize;
+    const bool continuation = open_ && !mark && !openHeader_ && !big && !full && sameSize &&
+                              gap <= std::max(20.0, 1.7 * reference_) && (filled < 3 || lower);
+    if (!continuation && (!open_ || mark || filled >= 3 || big || full || gap > std::max(24.0, 2.2 * reference_))) {
+      close();
+      open_ = true;
+      openTexts_ = texts;
+      openHeader_ = big || (rows_.empty() && filled >= 3);
+    } else {
+      for (std::size_t c = 0; c < columns_; ++c) {
+        if (texts[c].empty()) continue;
+        if (!openTexts_[c].empty()) openTexts_[c] += ' ';
+        openTexts_[c] += texts[c];
+      }
+    }
+    previousSize_ = fontSize;
+    previousY_ = y;
+  }
+
+  std::vector<TableRow> finish() {
+    close();
+    return std::move(rows_);
+  }
+
+ private:
+  void close() {
+    if (!open_) return;
+    open_ = false;
+    previousSize_ = 0;
+    if (std::all_of(openTexts_.begin(), openTexts_.end(), isBlank)) return;
+    TableRow row;
+    for (const std::string& text : openTexts_) row.push_back(TableCell{trimmed(text), openHeader_});
+    rows_.push_back(std::move(row));
+  }
+
+  std::size_t columns_;
+  double reference_;
+  bool open_ = false;
+  bool openHeader_ = false;
+  std::vector<std::string> openTexts_;
+  double previousSize_ = 0;
+  double previousY_ = 0;
+  std::vector<TableRow> rows_;
+};
+
+double referenceSize(const std::vector<TextRun>& runs) {
+  std::vector<double> sizes;
+  for (const TextRun& run : runs) {
+    if (characterCount(run.text) > 8) sizes.push_back(run.fontSize);
+  }
+  return sizes.empty() ? 12 : median(std::move(sizes));
+}
+
+void dropFirstColumnWhenEmpty(std::vector<TableRow>& rows, std::size_t columns) {
+  const auto filledFirst = std::count_if(rows.begin(), rows.end(), [](const TableRow& row) { return !row[0].text.empty(); });
+  if (filledFirst > 1 || columns < 4) return;
+  for (TableRow& row : rows) row.erase(row.begin());
+}
+
+}  // namespace
+
+std::optional<TableRegion> findPageTable(std::vector<TextRun> pageRuns) {
+  if (pageRuns.empty()) return std::nullopt;
+  const double reference = referenceSize(pageRuns);
+  const std::vector<Band> bands = bandsOf(std::move(pageRuns));
+  if (bands.size() < static_cast<std::size_t>(kLeastBands)) return std::nullopt;
+
+  std::vector<std::vector<Cell>> cellsByBand;
+  for (const Band& band : bands) cellsByBand.push_back(cellsOf(band));
+  const std::vector<double> centres = columnCentres(cellsByBand, bands.front().pageWidth);
+  if (centres.empty()) return std::nullopt;
+
+  std::vector<int> hits(bands.size(), 0);
+  for (std::size_t b = 0; b < bands.size(); ++b) {
+    std::set<int> columns;
+    for (Cell& cell : cellsByBand[b]) {
+      cell.column = nearestColumn(cell.runs.front().x, centres);
+      columns.insert(cell.column);
+    }
+    hits[b] = static_cast<int>(columns.size());
+  }
+  std::vector<std::size_t> hitBands;
+  for (std::size_t b = 0; b < bands.size(); ++b) {
+    if (hits[b] >= 3) hitBands.push_back(b);
+  }
+  if (hitBands.size() < static_cast<std::size_t>(kLeastHitBands)) return std::nullopt;
+
+  const std::size_t first = hitBands.front();
+  std::size_t last = hitBands.back();
+  for (std::size_t b = first; b < last; ++b) {
+    if (bands[b].y - bands[b + 1].y > 5 * reference && hits[b + 1] < 3) {
+      last = b;
+      break;
+    }
+  }
+
+  RowBuilder rowBuilder(centres.size(), reference);
+  for (std::size_t b = first; b <= last; ++b) {
+    std::vector<std::string> texts(centres.size());
+    for (std::size_t c = 0; c < centres.size(); ++c) {
+      for (const Cell& cell : cellsByBand[b]) {
+        if (cell.column != static_cast<int>(c)) continue;
+        if (!texts[c].empty()) texts[c] += ' ';
+        texts[c] += joinRunText(cell.runs);
+      }
+    }
+    rowBuilder.addBand(texts, bands[b].fontSize, bands[b].y, b == first);
+  }
+  std::vector<TableRow> rows = rowBuilder.finish();
+  if (rows.size() < static_cast<std::size_t>(kLeastRows)) return std::nullopt;
+  dropFirstColumnWhenEmpty(rows, centres.size());
+
+  TableRegion region;
+  region.page = bands[first].runs.front().page;
+  region.yTop = bands[first].y + bands[first].fontSize;
+  region.yBottom = bands[last].y;
+  region.block.kind = BlockKind::Table;
+  region.block.page = region.page;
+  region.block.rows = std::move(rows);
+  region.block.fontSize = bands[first].fontSize;
+  region.block.column = 0;
+  region.block.y = region.yTop;
+  return region;
+}
+
+std::vector<TableRegion> findTableRegions(const std::vector<TextRun>& runs) {
+  std::vector<int> pageOrder;
+  std::map<int, std::vector<TextRun>> byPage;
+  for (const TextRun& run : runs) {
+    auto [entry, added] = byPage.try_emplace(run.page);
+    if (added) pageOrder.push_back(run.page);
+    entry->second.push_back(run);
+  }
+  std::vector<TableRegion> regions;
+  for (int page : pageOrder) {
+    if (std::optional<TableRegion> region = findPageTable(std::move(byPage[page]))) regions.push_back(std::move(*region));
+  }
+  return regions;
+}
+
+std::string tableHtml(const std::vector<TableRow>& rows) {
+  if (rows.empty()) return {};
+  const bool header = std::any_of(rows.front().begin(), rows.front().end(), [](const TableCell& c) { return c.header; });
+  const auto rowHtml = [](const TableRow& row, bool headerRow) {
+    std::string html = "<tr>";
+    for (const TableCell& cell : row) {
+      const char* tag = headerRow || cell.header ? "th" : "td";
+      html += std::string("<") + tag + ">" + escapeHtmlText(cell.text) + "</" + tag + ">";
+    }
+    return html + "</tr>";
+  };
+  std::string html = "<table>";
+  if (header) html += "<thead>" + rowHtml(rows.front(), true) + "</thead>";
+  html += "<tbody>";
+  for (std::size_t i = header ? 1 : 0; i < rows.size(); ++i) html += rowHtml(rows[i], false);
+  return html + "</tbody></table>";
+}
+
+}  // namespace pryn::rebuild
