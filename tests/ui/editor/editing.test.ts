@@ -165,6 +165,13 @@ describe("links", () => {
     );
   });
 
+  it("links only while typing, not on other edits next to an address", () => {
+    const e = open("<p>www.example.com and more</p>");
+    select(e, 17);
+    e.run("setTextAlign", "center");
+    expect(e.getHTML()).not.toContain("<a ");
+  });
+
   it("links the selection when an address is pasted over it", () => {
     const e = open("<p>the docs</p>");
     select(e, 5, 9);

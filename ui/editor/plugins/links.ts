@@ -2,7 +2,9 @@
 // selection links it, and a click opens http(s) and mailto links through the
 // host's opener (never inside the web view).
 import { Plugin, type EditorState, type Transaction } from "prosemirror-state";
-import type { Node as ProseNode } from "prosemirror-model";
+import type { Node as ProseNode, ResolvedPos } from "prosemirror-model";
+import { isHistoryTransaction } from "prosemirror-history";
+import { ReplaceStep } from "prosemirror-transform";
 import type { EditorView } from "prosemirror-view";
 import { invoke } from "../../host/host";
 import { isOpenableHref } from "../link-rules";
@@ -21,8 +23,7 @@ export function addressHref(word: string): string | null {
 
 export function links(open: (href: string) => void = openThroughHost): Plugin {
   return new Plugin({
-    appendTransaction: (transactions, _old, state) =>
-      transactions.some((tr) => tr.docChanged && !tr.getMeta("paste")) ? autolink(state) : null,
+    appendTransaction: (transactions, _old, state) => (transactions.some(isTyping) ? autolink(state) : null),
     props: {
       handlePaste: (view, event) => linkSelectionToPastedAddress(view, event.clipboardData?.getData("text/plain") ?? ""),
       handleClick: (view, pos) => {
@@ -40,6 +41,12 @@ export function links(open: (href: string) => void = openThroughHost): Plugin {
       },
     },
   });
+}
+
+/** Text typed or a block split by the user: not pasting, undoing or removing a link. */
+function isTyping(tr: Transaction): boolean {
+  if (tr.getMeta("paste") || tr.getMeta("uiEvent") === "paste" || isHistoryTransaction(tr)) return false;
+  return tr.steps.some((step) => step instanceof ReplaceStep && step.slice.size > 0);
 }
 
 function openThroughHost(href: string): void {
@@ -65,7 +72,7 @@ function linkSelectionToPastedAddress(view: EditorView, pasted: string): boolean
 
 /** Links the address just finished by a space, or by a new paragraph, when it is not linked yet. */
 function autolink(state: EditorState): Transaction | null {
-  const { $cursor } = state.selection as { $cursor?: import("prosemirror-model").ResolvedPos };
+  const { $cursor } = state.selection as { $cursor?: ResolvedPos };
   if (!$cursor || !$cursor.parent.isTextblock) return null;
   const before = $cursor.parent.textBetween(0, $cursor.parentOffset, undefined, "\ufffc");
   if (/\s$/.test(before)) return linkLastWord(state, $cursor.start(), before.trimEnd());
