@@ -2,11 +2,10 @@
 // floated or taken out of the flow, moved by its float offset, turned, cropped,
 // bordered and shadowed; and the object frame while it is selected.
 import type { Node as ProseNode } from "prosemirror-model";
-import { NodeSelection } from "prosemirror-state";
-import type { EditorView, NodeView } from "prosemirror-view";
-import { displayHeight, isMovableWrap } from "../image-attrs";
+import type { EditorView } from "prosemirror-view";
+import { DEFAULT_IMAGE_WIDTH, displayHeight, isMovableWrap } from "../image-attrs";
 import { imageWriteBack, PIXELS_PER_INCH, type Box } from "../frame-math";
-import { attachFrame, frameOwnsEvent, type ObjectFrame } from "../object-frame";
+import { FramedObjectView } from "./framed-object-view";
 
 /** The wrapper's classes and layout style for an image's attributes. */
 export function imageWrapperLayout(attrs: ProseNode["attrs"], box: Box, rotate: number): { className: string; style: string } {
@@ -39,35 +38,43 @@ export function imagePictureStyle(attrs: ProseNode["attrs"]): string {
   return declarations.join("; ");
 }
 
-function imageBox(attrs: ProseNode["attrs"]): Box {
-  return {
-    x: attrs.floatX * PIXELS_PER_INCH,
-    y: attrs.floatY * PIXELS_PER_INCH,
-    w: attrs.width || 200,
-    h: displayHeight(attrs),
-  };
-}
-
-export class ImageView implements NodeView {
+export class ImageView extends FramedObjectView {
   dom: HTMLElement;
   private picture: HTMLImageElement;
-  private frame: ObjectFrame | null = null;
 
-  constructor(
-    private node: ProseNode,
-    private readonly view: EditorView,
-    private readonly getPos: () => number | undefined,
-  ) {
+  constructor(node: ProseNode, view: EditorView, getPos: () => number | undefined) {
+    super(node, view, getPos);
     this.dom = document.createElement("div");
     this.dom.setAttribute("contenteditable", "false");
     this.dom.addEventListener("contextmenu", (event) => event.preventDefault());
     this.picture = document.createElement("img");
     this.picture.draggable = false;
     this.dom.appendChild(this.picture);
-    this.draw(imageBox(node.attrs), node.attrs.rotate);
+    this.redraw();
   }
 
-  private draw(box: Box, rotate: number): void {
+  protected box(): Box {
+    const { attrs } = this.node;
+    return { x: attrs.floatX * PIXELS_PER_INCH, y: attrs.floatY * PIXELS_PER_INCH, w: attrs.width || DEFAULT_IMAGE_WIDTH, h: displayHeight(attrs) };
+  }
+
+  protected floating(): boolean {
+    return isMovableWrap(this.node.attrs.wrap);
+  }
+
+  protected writeBack(box: Box, rotate: number) {
+    return imageWriteBack(box, rotate);
+  }
+
+  protected frameBody(): HTMLElement {
+    return this.dom;
+  }
+
+  protected guideOrigin(): HTMLElement {
+    return this.dom.parentElement ?? this.dom;
+  }
+
+  protected draw(box: Box, rotate: number): void {
     const { attrs } = this.node;
     const layout = imageWrapperLayout(attrs, box, rotate);
     this.dom.className = layout.className + (this.frame ? " is-selected" : "");
@@ -82,51 +89,7 @@ export class ImageView implements NodeView {
     this.picture.style.cssText = imagePictureStyle(attrs);
   }
 
-  update(node: ProseNode): boolean {
-    if (node.type !== this.node.type) return false;
-    this.node = node;
-    this.draw(imageBox(node.attrs), node.attrs.rotate);
-    return true;
-  }
-
-  selectNode(): void {
-    this.frame?.destroy();
-    this.frame = attachFrame({
-      body: this.dom,
-      origin: this.dom.parentElement ?? this.dom,
-      box: () => imageBox(this.node.attrs),
-      rotation: () => this.node.attrs.rotate,
-      floating: () => isMovableWrap(this.node.attrs.wrap),
-      preview: (box, rotate) => this.draw(box, rotate),
-      commit: (box, rotate) => this.store(box, rotate),
-    });
-    this.dom.classList.add("is-selected");
-    this.dom.style.pointerEvents = "";
-  }
-
-  deselectNode(): void {
-    this.frame?.destroy();
-    this.frame = null;
-    this.draw(imageBox(this.node.attrs), this.node.attrs.rotate);
-  }
-
-  private store(box: Box, rotate: number): void {
-    const pos = this.getPos();
-    if (pos === undefined) return;
-    const attrs = { ...this.node.attrs, ...imageWriteBack(box, rotate) };
-    const tr = this.view.state.tr.setNodeMarkup(pos, undefined, attrs);
-    this.view.dispatch(tr.setSelection(NodeSelection.create(tr.doc, pos)));
-  }
-
-  stopEvent(event: Event): boolean {
-    return frameOwnsEvent(this.frame, event, isMovableWrap(this.node.attrs.wrap));
-  }
-
   ignoreMutation(): boolean {
     return true;
-  }
-
-  destroy(): void {
-    this.frame?.destroy();
   }
 }

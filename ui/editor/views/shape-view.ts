@@ -2,10 +2,9 @@
 // shape's size, moved by (x, y) and turned, with its paragraph on top for
 // boxes and ellipses; and the object frame while it is selected.
 import type { Node as ProseNode } from "prosemirror-model";
-import { NodeSelection } from "prosemirror-state";
-import type { EditorView, NodeView, ViewMutationRecord } from "prosemirror-view";
+import type { EditorView, ViewMutationRecord } from "prosemirror-view";
 import { shapeWriteBack, type Box } from "../frame-math";
-import { attachFrame, frameOwnsEvent, type ObjectFrame } from "../object-frame";
+import { FramedObjectView } from "./framed-object-view";
 import { showsText } from "../shape-attrs";
 
 const SVG = "http://www.w3.org/2000/svg";
@@ -56,22 +55,14 @@ function drawFigure(attrs: ProseNode["attrs"]): SVGSVGElement {
   return svg;
 }
 
-function shapeBox(attrs: ProseNode["attrs"]): Box {
-  return { x: attrs.x, y: attrs.y, w: attrs.width, h: attrs.height };
-}
-
-export class ShapeView implements NodeView {
+export class ShapeView extends FramedObjectView {
   dom: HTMLElement;
   contentDOM: HTMLElement;
   private body: HTMLElement;
   private figure: SVGSVGElement | null = null;
-  private frame: ObjectFrame | null = null;
 
-  constructor(
-    private node: ProseNode,
-    private readonly view: EditorView,
-    private readonly getPos: () => number | undefined,
-  ) {
+  constructor(node: ProseNode, view: EditorView, getPos: () => number | undefined) {
+    super(node, view, getPos);
     this.dom = document.createElement("div");
     this.dom.className = "zorel-shape-place";
     this.body = document.createElement("div");
@@ -79,10 +70,31 @@ export class ShapeView implements NodeView {
     this.contentDOM.className = "zorel-shape-text";
     this.body.appendChild(this.contentDOM);
     this.dom.appendChild(this.body);
-    this.draw(shapeBox(node.attrs), node.attrs.rotate);
+    this.redraw();
   }
 
-  private draw(box: Box, rotate: number): void {
+  protected box(): Box {
+    const { attrs } = this.node;
+    return { x: attrs.x, y: attrs.y, w: attrs.width, h: attrs.height };
+  }
+
+  protected floating(): boolean {
+    return true;
+  }
+
+  protected writeBack(box: Box, rotate: number) {
+    return shapeWriteBack(box, rotate);
+  }
+
+  protected frameBody(): HTMLElement {
+    return this.body;
+  }
+
+  protected guideOrigin(): HTMLElement {
+    return this.dom;
+  }
+
+  protected draw(box: Box, rotate: number): void {
     const { attrs } = this.node;
     this.dom.style.cssText = `position: relative; height: ${box.h}px;`;
     this.body.className = `zorel-shape zorel-shape-${attrs.kind}` + (this.frame ? " is-selected" : "");
@@ -98,50 +110,8 @@ export class ShapeView implements NodeView {
       : "display: none;";
   }
 
-  update(node: ProseNode): boolean {
-    if (node.type !== this.node.type) return false;
-    this.node = node;
-    this.draw(shapeBox(node.attrs), node.attrs.rotate);
-    return true;
-  }
-
-  selectNode(): void {
-    this.frame?.destroy();
-    this.frame = attachFrame({
-      body: this.body,
-      origin: this.dom,
-      box: () => shapeBox(this.node.attrs),
-      rotation: () => this.node.attrs.rotate,
-      floating: () => true,
-      preview: (box, rotate) => this.draw(box, rotate),
-      commit: (box, rotate) => this.store(box, rotate),
-    });
-    this.body.classList.add("is-selected");
-  }
-
-  deselectNode(): void {
-    this.frame?.destroy();
-    this.frame = null;
-    this.body.classList.remove("is-selected");
-  }
-
-  private store(box: Box, rotate: number): void {
-    const pos = this.getPos();
-    if (pos === undefined) return;
-    const tr = this.view.state.tr.setNodeMarkup(pos, undefined, { ...this.node.attrs, ...shapeWriteBack(box, rotate) });
-    this.view.dispatch(tr.setSelection(NodeSelection.create(tr.doc, pos)));
-  }
-
-  stopEvent(event: Event): boolean {
-    return frameOwnsEvent(this.frame, event, true);
-  }
-
   ignoreMutation(mutation: ViewMutationRecord): boolean {
     if (mutation.type === "selection") return false;
     return !this.contentDOM.contains(mutation.target);
-  }
-
-  destroy(): void {
-    this.frame?.destroy();
   }
 }
