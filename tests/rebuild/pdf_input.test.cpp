@@ -1,0 +1,108 @@
+// The rebuild on whole PDFs, including broken and hostile ones.
+#include <gtest/gtest.h>
+
+#include "base/errors.h"
+#include "convert/rebuild/assembly.h"
+#include "convert/rebuild/pdf_rebuild.h"
+#include "pdf/placed_text.h"
+
+namespace pryn::rebuild {
+namespace {
+
+using pdf::PlacedText;
+using pdf::StandardFont;
+
+PlacedText line(std::string text, double y = 700, int page = 1) {
+  return PlacedText{page, StandardFont::Helvetica, 12, 72, y, std::move(text)};
+}
+
+TEST(PdfInput, AFewVisibleCharactersMakeAPageScanned) {
+  const std::string thirtyNine = std::string(19, 'a') + " " + std::string(20, 'b');
+  const std::string forty = std::string(20, 'a') + " " + std::string(20, 'b');
+  const RebuildResult scanned = openPdfBytes(pdf::makeTextPdf(1, {line(thirtyNine)}));
+  EXPECT_EQ(scanned.scannedPages, std::vector<int>{1});
+  ASSERT_EQ(scanned.images.size(), 1u);  // the page's rendering stands in
+  EXPECT_DOUBLE_EQ(scanned.images[0].width, 612);
+  EXPECT_DOUBLE_EQ(scanned.images[0].height, 792);
+  EXPECT_EQ(scanned.document.warnings.at(0), "This PDF looks scanned. No usable text layer was found on 1 page.");
+
+  const RebuildResult text = openPdfBytes(pdf::makeTextPdf(1, {line(forty)}));
+  EXPECT_TRUE(text.scannedPages.empty());
+  EXPECT_TRUE(text.images.empty());
+}
+
+TEST(PdfInput, ScannedWarningCountsPages) {
+  EXPECT_EQ(scannedWarning(1), "This PDF looks scanned. No usable text layer was found on 1 page.");
+  EXPECT_EQ(scannedWarning(3), "This PDF looks scanned. No usable text layer was found on 3 pages.");
+}
+
+TEST(PdfInput, RunsCarryTheirPageAndSize) {
+  const RebuildResult result =
+      openPdfBytes(pdf::makeTextPdf(2, {line("A first page with plenty of words on it to count"),
+                                        line("And a second page, also holding a full sentence", 650, 2)},
+                                    595, 842));
+  ASSERT_EQ(result.runs.size(), 2u);
+  EXPECT_EQ(result.runs[1].page, 2);
+  EXPECT_DOUBLE_EQ(result.runs[1].y, 650);
+  EXPECT_DOUBLE_EQ(result.runs[1].fontSize, 12);
+  EXPECT_DOUBLE_EQ(result.runs[1].pageWidth, 595);
+  EXPECT_EQ(result.runs[1].fontName, "Helvetica");
+  EXPECT_EQ(result.html.rfind("<p class=\"page-break\" data-page=\"1\"></p>", 0), 0u);
+}
+
+TEST(PdfInput, UnreadableFilesGiveAClearMessage) {
+  const Bytes good = pdf::makeTextPdf(1, {line("Some text")});
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    const char* message;
+  } cases[] = {
+      {"not a PDF", Bytes{'P', 'K', 3, 4}, "This file is not a PDF."},
+      {"no pages", pdf::makeTextPdf(0, {}), "This PDF has no pages."},
+      {"password", readWholeFile(std::string(PRYN_FIXTURES) + "/pdf/password.pdf"),
+       "This PDF is protected with a password."},
+  };
+  for (const Case& c : cases) {
+    try {
+      openPdfBytes(c.bytes);
+      ADD_FAILURE() << c.name << " was accepted";
+    } catch (const UserError& error) {
+      EXPECT_STREQ(error.what(), c.message) << c.name;
+    }
+  }
+}
+
+TEST(PdfInput, TruncatedFilesNeverCrash) {
+  const Bytes good = pdf::makeTextPdf(2, {line("Some text on the first page"), line("More text", 700, 2)});
+  for (std::size_t length : {good.size() / 4, good.size() / 2, good.size() - 20}) {
+    try {
+      openPdfBytes(std::span(good.data(), length));
+    } catch (const UserError&) {
+      // A clear message is as good as a repaired read.
+    }
+  }
+}
+
+TEST(PdfInput, BrokenContentAndFailingPicturesAreSkipped) {
+  pdf::PdfWriter writer;
+  const std::size_t page = writer.addPage(612, 792);
+  drawPlacedText(writer, page, line("Text drawn before the content breaks off here."));
+  const std::uint8_t junk[] = {0xFF, 0xD8, 0x00, 0x01, 0x02, 0x03};
+  const pdf::ImageHandle broken = writer.addJpeg(50, 50, 3, junk);
+  writer.appendContent(page, "q 50 0 0 50 72 500 cm /" + writer.useImage(page, broken) + " Do Q\n");
+  writer.appendContent(page, "BT /F9 12 Tf ] ] >> (unclosed Tj [[[ 1 2 3 cm q q q Q Q Q Q Q ET ET BI /W 5 ID xx");
+  const RebuildResult result = openPdfBytes(writer.save());
+  EXPECT_EQ(result.runs.at(0).text, "Text drawn before the content breaks off here.");
+  EXPECT_TRUE(result.images.empty() || result.images[0].width == 50);
+}
+
+TEST(PdfInput, TenThousandPagesAreRead) {
+  std::vector<PlacedText> texts;
+  for (int page = 1; page <= 10000; ++page) texts.push_back(line("Page text that is long enough to not look scanned", 700, page));
+  const RebuildResult result = openPdfBytes(pdf::makeTextPdf(10000, texts));
+  EXPECT_EQ(result.document.pageCount, 10000);
+  EXPECT_TRUE(result.scannedPages.empty());
+}
+
+}  // namespace
+}  // namespace pryn::rebuild
