@@ -7,6 +7,7 @@ import { links } from "../../../ui/editor/plugins/links";
 import { nudgeSelectedObject } from "../../../ui/editor/plugins/object-keys";
 import { parseDocumentHtml } from "../../../ui/editor/dialect";
 import { EditorState as State } from "prosemirror-state";
+import { tabWidth } from "../../../ui/editor/views/tab-view";
 
 let editor: PrynEditor | null = null;
 afterEach(() => {
@@ -115,6 +116,25 @@ describe("shapes", () => {
     const [line, head] = Array.from(e.view.dom.querySelectorAll("svg > *"));
     expect(line.getAttribute("fill")).toBe("none");
     expect(head.getAttribute("fill")).toBe("#ff0000");
+  });
+});
+
+describe("tabs", () => {
+  it.each([
+    [0, 2, 192],
+    [100, 2, 92],
+    [190, 2, 6],
+    [300, 2, 6],
+    [10, 0, 6],
+  ])("a tab starting at %d px with its stop at %d in is %d px wide", (start, to, width) => {
+    expect(tabWidth(start, to)).toBe(width);
+  });
+
+  it("draws tabs as inline boxes carrying their stop", () => {
+    const e = open('<p>a<span data-tab="1" data-to="1.5"></span>b</p>');
+    const tab = e.view.dom.querySelector("span.zorel-tab") as HTMLElement;
+    expect(tab.style.display).toBe("inline-block");
+    expect(tab.dataset.to).toBe("1.5");
   });
 });
 
