@@ -23,6 +23,7 @@ const EDITOR_CSS = `
 .zorel-break-label { position: relative; padding: 0 8px; background: var(--paper, #ffffff); font-size: 10px; font-variant: small-caps; letter-spacing: 0.06em; color: var(--ink-soft, #8a8078); }
 .zorel-img.ProseMirror-selectednode, .zorel-shape-place.ProseMirror-selectednode { outline: none; }
 .zorel-shape-text p { margin: 0; }
+.ProseMirror p.is-editor-empty:first-child::before { content: attr(data-placeholder); float: left; height: 0; pointer-events: none; opacity: 0.45; }
 .zorel-img-behind { z-index: 0; }
 .zorel-img-front { z-index: 3; }
 `;

@@ -74,8 +74,9 @@ describe("editor facade", () => {
 
   it("shows the placeholder only in an empty document", () => {
     const { editor: e } = mount("");
-    expect(e.view.dom.textContent).toContain("Open a document or start typing…");
+    const placeholder = () => e.view.dom.querySelector("p.is-editor-empty")?.getAttribute("data-placeholder");
+    expect(placeholder()).toBe("Open a document or start typing…");
     e.setContent("<p>x</p>");
-    expect(e.view.dom.textContent).not.toContain("Open a document or start typing…");
+    expect(placeholder()).toBeUndefined();
   });
 });

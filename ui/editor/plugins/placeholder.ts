@@ -1,5 +1,5 @@
-// Shows the placeholder text in an empty document. Drawn as a widget with its
-// own inline style, so it needs nothing from the style sheet.
+// Marks the only paragraph of an empty document with the placeholder text; the
+// editor's styles draw it in front of the caret without touching the content.
 import { Plugin } from "prosemirror-state";
 import { Decoration, DecorationSet } from "prosemirror-view";
 import type { Node as ProseNode } from "prosemirror-model";
@@ -17,21 +17,10 @@ export function placeholder(text = PLACEHOLDER_TEXT): Plugin {
     props: {
       decorations(state) {
         if (!isEmptyDocument(state.doc)) return null;
-        const widget = Decoration.widget(1, () => placeholderElement(text), { key: "placeholder", side: -1 });
         return DecorationSet.create(state.doc, [
           Decoration.node(0, state.doc.firstChild!.nodeSize, { class: "is-empty is-editor-empty", "data-placeholder": text }),
-          widget,
         ]);
       },
     },
   });
-}
-
-function placeholderElement(text: string): HTMLElement {
-  const span = document.createElement("span");
-  span.className = "zorel-placeholder";
-  span.textContent = text;
-  span.setAttribute("contenteditable", "false");
-  span.style.cssText = "position: absolute; pointer-events: none; user-select: none; opacity: 0.45;";
-  return span;
 }
