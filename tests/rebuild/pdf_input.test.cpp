@@ -104,5 +104,13 @@ TEST(PdfInput, TenThousandPagesAreRead) {
   EXPECT_TRUE(result.scannedPages.empty());
 }
 
+TEST(PdfInput, EmptyPagesPastAHundredAreNotRendered) {
+  const RebuildResult result = openPdfBytes(pdf::makeTextPdf(101, {}, 40, 40));  // small pages render fast
+  EXPECT_EQ(result.scannedPages.size(), 101u);
+  EXPECT_EQ(result.images.size(), 100u);
+  EXPECT_EQ(result.document.warnings,
+            (std::vector<std::string>{scannedWarning(101), kScannedRenderingLimitWarning, kNoTextWarning}));
+}
+
 }  // namespace
 }  // namespace pryn::rebuild

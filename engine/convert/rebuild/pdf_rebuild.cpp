@@ -12,6 +12,9 @@ namespace {
 constexpr std::size_t kScannedBelowCharacters = 40;
 constexpr double kScannedPictureScale = 1.5;
 constexpr int kPictureWaitMs = 2500;
+// Rendering is the slow step (tens of milliseconds a page); a PDF of thousands
+// of empty pages would otherwise keep the user waiting for many minutes.
+constexpr std::size_t kMostScannedRenderings = 100;
 
 double fontSizeOf(const pdf::Matrix& m) {
   const double scaleX = std::hypot(m[0], m[1]);
@@ -112,8 +115,13 @@ RebuildResult openPdfBytes(std::span<const std::uint8_t> bytes) {
   }
   result.scannedPages = scannedPagesOf(result.runs, pageCount);
   std::vector<std::string> renderWarnings;
+  std::size_t renderings = 0;
   for (int page : result.scannedPages) {
     if (pagesWithPictures.count(page) > 0) continue;
+    if (++renderings > kMostScannedRenderings) {
+      renderWarnings.push_back(kScannedRenderingLimitWarning);
+      break;
+    }
     try {
       const pdf::RenderedPage rendered = document.renderPng(page, kScannedPictureScale);
       result.images.push_back(PagePicture{page, rendered.pageWidth, rendered.pageHeight, pngDataUrl(rendered.png)});

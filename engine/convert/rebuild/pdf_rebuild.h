@@ -8,6 +8,9 @@
 
 namespace pryn::rebuild {
 
+inline constexpr const char* kScannedRenderingLimitWarning =
+    "Only the first 100 scanned pages are shown as pictures.";
+
 // Reads every page's text runs and pictures, reports pages with fewer than 40
 // visible characters as scanned (each shown as a rendering at scale 1.5 when
 // it has no picture of its own), and assembles the document and its HTML.
@@ -16,7 +19,8 @@ namespace pryn::rebuild {
 // protected with a password, no pages). Pictures never fail the rebuild: one
 // that cannot be decoded in 2.5 s, or at all, is left out. A scanned page that
 // cannot be rendered gives the warning "The scanned page could not be shown as
-// an image. {reason}".
+// an image. {reason}". At most 100 scanned pages are rendered; past that the
+// rest stay without a picture and kScannedRenderingLimitWarning is given.
 RebuildResult openPdfBytes(std::span<const std::uint8_t> bytes);
 
 // The text runs of one page: one per text item, text repaired, font size from
