@@ -25,6 +25,7 @@ void disableCompositingWithoutGpu() {
 
 int main(int argc, char** argv) {
   pryn::host::HostOptions options;
+  options.startMicros = g_get_monotonic_time();
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
     options.arguments.emplace_back(argv[i]);
