@@ -109,3 +109,36 @@ test("the chosen appearance is there again after a restart, before the script ru
     rmSync(home, { recursive: true, force: true });
   }
 });
+
+test("the window's size and position are saved after a move and restored at the next start", async () => {
+  const home = mkdtempSync(join(tmpdir(), "pryn-e2e-shell-"));
+  const env = { XDG_DATA_HOME: join(home, "data"), XDG_CONFIG_HOME: join(home, "config") };
+  try {
+    const first = await App.launch({ env });
+    try {
+      assert.deepEqual(await first.invoke("set_window_geometry", { width: 1000, height: 700, x: 30, y: 40 }), { ok: null });
+      const stored = await first.waitFor(
+        async () => JSON.parse((await first.exec(`return localStorage.getItem("zorel.window")`)) ?? "null")?.width === 1000 &&
+          first.exec(`return localStorage.getItem("zorel.window")`),
+        5000,
+        "stored window state",
+      );
+      assert.deepEqual(JSON.parse(stored), { width: 1000, height: 700, x: 30, y: 40 });
+      await sleep(1000); // let the web view write its storage
+    } finally {
+      await first.quit();
+    }
+    const second = await App.launch({ env });
+    try {
+      const geometry = await second.waitFor(async () => {
+        const { ok } = await second.invoke("get_window_geometry");
+        return ok.width === 1000 && ok.height === 700 && ok;
+      }, 5000, "restored size");
+      assert.deepEqual([geometry.x, geometry.y], [30, 40]);
+    } finally {
+      await second.quit();
+    }
+  } finally {
+    rmSync(home, { recursive: true, force: true });
+  }
+});
