@@ -26,10 +26,11 @@ void appendNotes(Package& package, const Relationships& mainRelationships, std::
   pugi::xml_document document;
   std::string part = targetOfType(mainRelationships, type);
   std::string failure = "The " + std::string(type) + " of this document could not be read and were left out.";
-  if (part.empty() || !package.loadXml(part, document, failure, context.log)) {
-    if (part.empty()) context.log.error(failure);
+  if (part.empty() || !package.zip().find(part)) {
+    context.log.error(failure);
     return;
   }
+  if (!package.loadXml(part, document, failure, context.log)) return;
   Relationships relationships = package.relationships(part, context.log);
   std::map<std::string, pugi::xml_node, std::less<>> notes;
   for (pugi::xml_node note = document.document_element().first_child(); note; note = note.next_sibling()) {

@@ -26,6 +26,9 @@ struct ZipReader::Members {
 
 ZipReader::ZipReader(const Bytes& bytes, ZipLimits limits) : members_(std::make_unique<Members>()) {
   members_->limits = limits;
+  // Shorter than an end-of-central-directory record: libzip would take it for an empty archive.
+  constexpr std::size_t kSmallestArchive = 22;
+  if (bytes.size() < kSmallestArchive) throw ZipError(kNotZip);
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);

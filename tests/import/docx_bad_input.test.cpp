@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/errors.h"
+#include "convert/import/docx_import.h"
+#include "convert/import/zip_reader.h"
+#include "docx_builder.h"
+
+namespace pryn::convert {
+namespace {
+
+using pryn::testing::buildDocx;
+using pryn::testing::bytesOf;
+using pryn::testing::zipOf;
+using pryn::testing::docxWithBody;
+using pryn::testing::DocxParts;
+using pryn::testing::kWordNamespaces;
+using pryn::testing::relationship;
+
+std::string failureOf(const Bytes& docx) {
+  try {
+    convertDocxToHtml(docx);
+  } catch (const UserError& error) {
+    return error.what();
+  }
+  return "(no failure)";
+}
+
+
+std::string documentXml(const std::string& prolog, const std::string& body) {
+  return "<?xml version=\"1.0\"?>" + prolog + "<w:document " + kWordNamespaces + "><w:body>" + body + "</w:body></w:document>";
+}
+
+TEST(DocxBadInput, FilesThatCannotBeOpenedFailWithAClearMessage) {
+  Bytes truncated = docxWithBody("<w:p/>");
+  truncated.resize(truncated.size() / 2);
+  const std::pair<const char*, Bytes> cases[] = {
+      {"not a ZIP", bytesOf("plain text, not a package")},
+      {"empty file", Bytes{}},
+      {"truncated ZIP", truncated},
+  };
+  for (const auto& [name, bytes] : cases) {
+    EXPECT_EQ(failureOf(bytes), "This file could not be opened as a Word document: it is not a ZIP archive, or it is damaged.") << name;
+  }
+  EXPECT_EQ(failureOf(zipOf({{"content.xml", "<x/>"}})),
+            "This file is not a Word document: it has no main text part (word/document.xml).");
+  EXPECT_EQ(failureOf(zipOf({{"word/document.xml", "<w:document><w:body><w:p>"}})),
+            "This Word document could not be opened: its main text (word/document.xml) is damaged.");
+}
+
+TEST(DocxBadInput, ZipBombIsRefused) {
+  std::string body = "<w:p><w:r><w:t>" + std::string(24u << 20, ' ') + "</w:t></w:r></w:p>";
+  std::string message = failureOf(zipOf({{"word/document.xml", documentXml("", body)}}));
+  EXPECT_NE(message.find("expands far more than a real document would"), std::string::npos) << message;
+}
+
+TEST(ZipReader, LimitsSizeTotalAndRatio) {
+  Bytes archive = zipOf({{"a", std::string(1000, 'x')}, {"b", std::string(1000, 'y')}, {"c", "short"}});
+  struct Case {
+    const char* name;
+    ZipLimits limits;
+    std::vector<std::string> reads;
+    bool fails;
+  };
+  const Case cases[] = {
+      {"within limits", {}, {"a", "b", "c"}, false},
+      {"entry over its limit", {.maxEntryBytes = 999}, {"a"}, true},
+      {"total over its limit", {.maxTotalBytes = 1500}, {"a", "b"}, true},
+      {"ratio over its limit above the floor", {.maxRatio = 5, .ratioFloorBytes = 100}, {"a"}, true},
+      {"ratio ignored below the floor", {.maxRatio = 5, .ratioFloorBytes = 5000}, {"a"}, false},
+      {"missing entry", {}, {"z"}, true},
+  };
+  for (const Case& c : cases) {
+    ZipReader zip(archive, c.limits);
+    bool failed = false;
+    try {
+      for (const std::string& name : c.reads) zip.read(name);
+    } catch (const ZipError&) {
+      failed = true;
+    }
+    EXPECT_EQ(failed, c.fails) << c.name;
+  }
+  EXPECT_THROW(ZipReader(archive, ZipLimits{.maxEntries = 2}), ZipError);
+}
+
+TEST(DocxBadInput, EntitiesAreNeverExpanded) {
+  std::string laughs =
+      "<!DOCTYPE w:document [<!ENTITY lol \"lol\"><!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">"
+      "<!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">"
+      "<!ENTITY external SYSTEM \"file:///etc/passwd\">]>";
+  Bytes docx = zipOf({{"word/document.xml", documentXml(laughs, "<w:p><w:r><w:t>a&lol3;b&external;c</w:t></w:r></w:p>")}});
+  std::string html = convertDocxToHtml(docx).html;
+  EXPECT_EQ(html.find("lollol"), std::string::npos) << html;
+  EXPECT_EQ(html.find("root:"), std::string::npos) << html;
+  EXPECT_NE(html.find("<p>a"), std::string::npos) << html;
+}
+
+TEST(DocxBadInput, DamagedSidePartsAreReportedAndSkipped) {
+  DocxParts parts;
+  parts.body = "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/><w:numPr><w:numId w:val=\"1\"/></w:numPr></w:pPr><w:r><w:t>kept</w:t></w:r></w:p>"
+               "<w:p><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>";
+  parts.relationships = relationship("rStyles", "styles", "styles.xml") + relationship("rNumbering", "numbering", "numbering.xml") +
+                        relationship("rNotes", "footnotes", "footnotes.xml");
+  parts.extraParts["word/styles.xml"] = bytesOf("<w:styles><w:style");
+  parts.extraParts["word/numbering.xml"] = bytesOf("<<<");
+  DocxConversion conversion = convertDocxToHtml(buildDocx(parts));
+  EXPECT_NE(conversion.html.find("<p>kept</p>"), std::string::npos) << conversion.html;
+  std::vector<std::string> kinds;
+  for (const ConverterMessage& message : conversion.messages) kinds.push_back(message.kind);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"error", "error", "error"}));
+  EXPECT_EQ(conversion.messages[2].text, "The footnotes of this document could not be read and were left out.");
+}
+
+TEST(DocxBadInput, BrokenRelationshipsPartStillGivesTheText) {
+  DocxParts parts;
+  parts.body = "<w:p><w:hyperlink r:id=\"rLink\"><w:r><w:t>text</w:t></w:r></w:hyperlink></w:p>";
+  parts.extraParts["word/_rels/document.xml.rels"] = bytesOf("not xml <");
+  // buildDocx writes its own relationships part first; a second entry of the same name is ignored by readers.
+  Bytes docx = zipOf({{"word/_rels/document.xml.rels", "not xml <"},
+                      {"word/document.xml", documentXml("", parts.body)}});
+  DocxConversion conversion = convertDocxToHtml(docx);
+  EXPECT_EQ(conversion.html, "<p>text</p>");
+  ASSERT_EQ(conversion.messages.size(), 1u);
+  EXPECT_EQ(conversion.messages[0].kind, "error");
+}
+
+TEST(DocxBadInput, DeepNestingIsCutWithAWarning) {
+  std::string body;
+  for (int i = 0; i < 5000; ++i) body += "<w:sdt><w:sdtContent>";
+  body += "<w:p><w:r><w:t>deep</w:t></w:r></w:p>";
+  for (int i = 0; i < 5000; ++i) body += "</w:sdtContent></w:sdt>";
+  body += "<w:p><w:r><w:t>shallow</w:t></w:r></w:p>";
+  DocxConversion conversion = convertDocxToHtml(docxWithBody(body));
+  EXPECT_EQ(conversion.html, "<p>shallow</p>");
+  ASSERT_EQ(conversion.messages.size(), 1u);
+  EXPECT_EQ(conversion.messages[0].text, "Content nested too deeply was left out.");
+}
+
+}  // namespace
+}  // namespace pryn::convert
