@@ -137,7 +137,7 @@ ParagraphProperties layoutProperties(const Json& node, std::optional<int> defaul
   properties.after = after > 0 ? std::optional<int>(pointsToTwips(after)) : defaultAfter;
   double lineHeight = numberAttr(node, "lineHeight").value_or(0);
   if (lineHeight > 0) properties.line = static_cast<int>(rounded(std::min(lineHeight, 100.0) * 240));
-  if (auto fill = sixDigitHexColour(textAttr(node, "shade"))) properties.shade = *fill;
+  if (auto fill = hexColourDigits(textAttr(node, "shade"))) properties.shade = *fill;
   properties.borders = bordersOf(node);
   properties.tabStops = tabStopsInches(nodeAttr(node, "tabStops"));
   return properties;
@@ -159,7 +159,7 @@ std::string runProperties(const Json& textNode) {
   if (findMark(textNode, "bold")) out += "<w:b/><w:bCs/>";
   if (findMark(textNode, "italic")) out += "<w:i/><w:iCs/>";
   if (findMark(textNode, "strike")) out += "<w:strike/>";
-  if (auto colour = sixDigitHexColour(styleText("color"))) out += R"(<w:color w:val=")" + *colour + "\"/>";
+  if (auto colour = hexColourDigits(styleText("color"))) out += R"(<w:color w:val=")" + *colour + "\"/>";
   if (auto size = leadingNumber(styleText("fontSize"))) {
     long long halfPoints = rounded(*size * 2);
     // The package holds sizes from 1 to 1638 points.
@@ -168,7 +168,7 @@ std::string runProperties(const Json& textNode) {
     }
   }
   if (findMark(textNode, "underline")) out += R"(<w:u w:val="single"/>)";
-  if (auto fill = sixDigitHexColour(styleText("backgroundColor"))) out += shading(*fill);
+  if (auto fill = hexColourDigits(styleText("backgroundColor"))) out += shading(*fill);
   if (findMark(textNode, "subscript")) {
     out += R"(<w:vertAlign w:val="subscript"/>)";
   } else if (findMark(textNode, "superscript")) {

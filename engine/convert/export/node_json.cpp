@@ -110,10 +110,10 @@ std::vector<double> tabStopsInches(const Json& value) {
   return stops;
 }
 
-std::optional<std::string> sixDigitHexColour(std::string_view text) {
+std::optional<std::string> hexColourDigits(std::string_view text, bool allowAlpha) {
   text = trimmed(text);
   if (!text.empty() && text.front() == '#') text.remove_prefix(1);
-  if (text.size() != 6) return std::nullopt;
+  if (text.size() != 6 && !(allowAlpha && text.size() == 8)) return std::nullopt;
   std::string digits;
   for (char c : text) {
     if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;

@@ -42,9 +42,10 @@ std::optional<double> leadingNumber(std::string_view text);
 // positive values are kept, in the order given.
 std::vector<double> tabStopsInches(const Json& value);
 
-// Six hexadecimal digits, lower-cased, from "#rrggbb" or "rrggbb"; nothing
-// for any other colour text.
-std::optional<std::string> sixDigitHexColour(std::string_view text);
+// The hexadecimal digits of a colour text "#rrggbb" or "rrggbb" (also
+// "#rrggbbaa" when `allowAlpha`), lower-cased and without "#"; nothing for
+// any other colour text.
+std::optional<std::string> hexColourDigits(std::string_view text, bool allowAlpha = false);
 
 // Guards the recursive walks of the exporters against absurdly deep trees:
 // past the limit the export fails with a message instead of exhausting the
