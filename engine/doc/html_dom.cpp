@@ -1,0 +1,291 @@
+#include "doc/html_dom.h"
+
+#include <gumbo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+namespace pryn::doc {
+
+namespace {
+
+std::string lowerAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return text;
+}
+
+std::string elementName(const GumboElement& element) {
+  if (element.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(element.tag);
+  GumboStringPiece piece = element.original_tag;
+  gumbo_tag_from_original_text(&piece);
+  return lowerAscii(std::string(piece.data ? piece.data : "", piece.length));
+}
+
+// Elements without content, and elements whose end tag may be left out (the
+// next sibling closes them); neither deepens the tree.
+bool neverNests(std::string_view name) {
+  static constexpr std::string_view kNames[] = {
+      "area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "param", "source", "track",
+      "wbr", "keygen", "p", "li", "dt", "dd", "option", "optgroup", "tr", "td", "th", "tbody", "thead",
+      "tfoot", "colgroup", "rb", "rt", "rp", "html", "head", "body"};
+  for (std::string_view known : kNames) {
+    if (known == name) return true;
+  }
+  return false;
+}
+
+bool isRawText(std::string_view name) {
+  return name == "script" || name == "style" || name == "textarea" || name == "title" || name == "xmp" ||
+         name == "iframe" || name == "noembed" || name == "noframes";
+}
+
+bool isTagNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == ':' || c == '_'; }
+
+// One tag found by the scanner: [begin, end) in the text.
+struct ScannedTag {
+  std::size_t begin;
+  std::size_t end;
+  std::string name;
+  bool closing;
+  bool selfClosing;
+};
+
+// The tag starting at `at` (a '<'), or nullopt when it is text or a comment
+// (then `skipTo` says where scanning resumes).
+std::optional<ScannedTag> scanTag(std::string_view html, std::size_t at, std::size_t& skipTo) {
+  skipTo = at + 1;
+  if (html.substr(at, 4) == "<!--") {
+    std::size_t close = html.find("-->", at + 4);
+    skipTo = close == std::string_view::npos ? html.size() : close + 3;
+    return std::nullopt;
+  }
+  bool closing = at + 1 < html.size() && html[at + 1] == '/';
+  std::size_t nameAt = at + (closing ? 2 : 1);
+  if (nameAt >= html.size() || !std::isalpha(static_cast<unsigned char>(html[nameAt]))) return std::nullopt;
+  std::size_t nameEnd = nameAt;
+  while (nameEnd < html.size() && isTagNameChar(html[nameEnd])) ++nameEnd;
+  char quote = 0;
+  std::size_t end = nameEnd;
+  for (; end < html.size(); ++end) {
+    char c = html[end];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      break;
+    }
+  }
+  if (end >= html.size()) {
+    skipTo = html.size();
+    return std::nullopt;
+  }
+  std::string name = lowerAscii(std::string(html.substr(nameAt, nameEnd - nameAt)));
+  skipTo = end + 1;
+  return ScannedTag{at, end + 1, std::move(name), closing, html[end - 1] == '/'};
+}
+
+// Browsers stop nesting elements at a fixed depth; this does the same before
+// the tree is built (whose cost grows with depth × elements): start tags
+// beyond kMaxNesting are left out with their end tags, their content stays.
+// Input that never nests that deep comes back unchanged.
+std::string limitNesting(std::string_view html) {
+  constexpr std::size_t kMaxNesting = 512;
+  std::vector<std::string> open;
+  std::vector<std::pair<std::string, int>> dropped;  // name → start tags left out
+  std::string out;
+  std::size_t copiedTo = 0;
+  bool changed = false;
+  auto drop = [&](const ScannedTag& tag) {
+    out.append(html.substr(copiedTo, tag.begin - copiedTo));
+    copiedTo = tag.end;
+    changed = true;
+  };
+  for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at)) {
+    std::size_t skipTo;
+    std::optional<ScannedTag> tag = scanTag(html, at, skipTo);
+    at = skipTo;
+    if (!tag || neverNests(tag->name)) continue;
+    if (!tag->closing && isRawText(tag->name)) {
+      std::size_t close = html.find("</", tag->end);
+      while (close != std::string_view::npos &&
+             lowerAscii(std::string(html.substr(close + 2, tag->name.size()))) != tag->name) {
+        close = html.find("</", close + 2);
+      }
+      at = close == std::string_view::npos ? html.size() : close;
+      continue;
+    }
+    if (tag->selfClosing && !tag->closing) continue;
+    auto droppedEntry = std::find_if(dropped.begin(), dropped.end(), [&](const auto& e) { return e.first == tag->name; });
+    if (tag->closing) {
+      if (droppedEntry != dropped.end() && droppedEntry->second > 0) {
+        --droppedEntry->second;
+        drop(*tag);
+      } else if (auto last = std::find(open.rbegin(), open.rend(), tag->name); last != open.rend()) {
+        open.erase(std::next(last).base(), open.end());
+      }
+    } else if (open.size() >= kMaxNesting) {
+      if (droppedEntry == dropped.end()) dropped.emplace_back(tag->name, 1);
+      else ++droppedEntry->second;
+      drop(*tag);
+    } else {
+      open.push_back(tag->name);
+    }
+  }
+  if (!changed) return std::string(html);
+  out.append(html.substr(copiedTo));
+  return out;
+}
+
+struct OutputDeleter {
+  void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
+};
+
+const GumboVector* childrenOf(const GumboNode* node) {
+  if (node->type == GUMBO_NODE_ELEMENT) return &node->v.element.children;
+  if (node->type == GUMBO_NODE_DOCUMENT) return &node->v.document.children;
+  return nullptr;  // templates keep their content apart, as browsers do
+}
+
+}  // namespace
+
+std::optional<std::string> DomNode::attribute(std::string_view attributeName) const {
+  for (const auto& [name, value] : attributes) {
+    if (name == attributeName) return value;
+  }
+  return std::nullopt;
+}
+
+bool DomNode::hasClass(std::string_view className) const {
+  std::optional<std::string> classes = attribute("class");
+  if (!classes) return false;
+  std::string_view rest = *classes;
+  auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
+  std::size_t at = 0;
+  while (at < rest.size()) {
+    while (at < rest.size() && isSpace(rest[at])) ++at;
+    std::size_t end = at;
+    while (end < rest.size() && !isSpace(rest[end])) ++end;
+    if (end > at && rest.substr(at, end - at) == className) return true;
+    at = end;
+  }
+  return false;
+}
+
+Dom Dom::parse(std::string_view input) {
+  Dom dom;
+  std::string html = limitNesting(input);
+  // Parse errors are not recorded: each copies the stack of open elements,
+  // which makes deeply nested input cost quadratic memory.
+  GumboOptions options = kGumboDefaultOptions;
+  options.max_errors = 0;
+  std::unique_ptr<GumboOutput, OutputDeleter> output(gumbo_parse_with_options(&options, html.data(), html.size()));
+  // Explicit stack of (gumbo node, our parent): no recursion on deep input.
+  std::vector<std::pair<const GumboNode*, DomId>> pending{{output->root, kNoDom}};
+  while (!pending.empty()) {
+    auto [node, parent] = pending.back();
+    pending.pop_back();
+    DomNode converted;
+    switch (node->type) {
+      case GUMBO_NODE_ELEMENT:
+      case GUMBO_NODE_TEMPLATE: {
+        converted.name = elementName(node->v.element);
+        const GumboVector& attributes = node->v.element.attributes;
+        for (unsigned i = 0; i < attributes.length; ++i) {
+          const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[i]);
+          converted.attributes.emplace_back(attribute->name, attribute->value);
+        }
+        break;
+      }
+      case GUMBO_NODE_TEXT:
+      case GUMBO_NODE_WHITESPACE:
+      case GUMBO_NODE_CDATA:
+        converted.isText = true;
+        converted.name = "#text";
+        converted.text = node->v.text.text;
+        break;
+      case GUMBO_NODE_DOCUMENT:
+        converted.name = "#document";
+        break;
+      case GUMBO_NODE_COMMENT:
+        continue;
+    }
+    DomId id = dom.add(std::move(converted), parent);
+    if (dom.nodes_[id].name == "body" && dom.body_ == kNoDom) dom.body_ = id;
+    if (const GumboVector* children = node->type == GUMBO_NODE_TEMPLATE ? nullptr : childrenOf(node)) {
+      for (unsigned i = children->length; i-- > 0;) {
+        pending.emplace_back(static_cast<const GumboNode*>(children->data[i]), id);
+      }
+    }
+  }
+  if (dom.body_ == kNoDom) {
+    DomNode body;
+    body.name = "body";
+    dom.body_ = dom.add(std::move(body), kNoDom);
+  }
+  return dom;
+}
+
+DomId Dom::add(DomNode node, DomId parent) {
+  DomId id = static_cast<DomId>(nodes_.size());
+  nodes_.push_back(std::move(node));
+  if (parent != kNoDom) {
+    DomNode& parentNode = nodes_[parent];
+    nodes_[id].parent = parent;
+    nodes_[id].previous = parentNode.lastChild;
+    if (parentNode.lastChild != kNoDom) nodes_[parentNode.lastChild].next = id;
+    else parentNode.firstChild = id;
+    parentNode.lastChild = id;
+  }
+  return id;
+}
+
+DomId Dom::closest(DomId id, std::string_view name) const {
+  for (; id != kNoDom; id = nodes_[id].parent) {
+    if (!nodes_[id].isText && nodes_[id].name == name) return id;
+  }
+  return kNoDom;
+}
+
+void Dom::detach(DomId id) {
+  DomNode& node = nodes_[id];
+  if (node.parent == kNoDom) return;
+  DomNode& parent = nodes_[node.parent];
+  if (node.previous != kNoDom) nodes_[node.previous].next = node.next;
+  else parent.firstChild = node.next;
+  if (node.next != kNoDom) nodes_[node.next].previous = node.previous;
+  else parent.lastChild = node.previous;
+  node.parent = node.previous = node.next = kNoDom;
+}
+
+void Dom::replaceWithText(DomId id) {
+  std::string text;
+  std::vector<DomId> pending{id};
+  while (!pending.empty()) {
+    DomId at = pending.back();
+    pending.pop_back();
+    if (nodes_[at].isText) text += nodes_[at].text;
+    for (DomId child = nodes_[at].lastChild; child != kNoDom; child = nodes_[child].previous) pending.push_back(child);
+  }
+  DomNode& node = nodes_[id];
+  node.isText = true;
+  node.name = "#text";
+  node.attributes.clear();
+  node.text = std::move(text);
+  node.firstChild = node.lastChild = kNoDom;
+}
+
+void Dom::appendChild(DomId parent, DomId child) {
+  detach(child);
+  DomNode& parentNode = nodes_[parent];
+  nodes_[child].parent = parent;
+  nodes_[child].previous = parentNode.lastChild;
+  if (parentNode.lastChild != kNoDom) nodes_[parentNode.lastChild].next = child;
+  else parentNode.firstChild = child;
+  parentNode.lastChild = child;
+}
+
+}  // namespace pryn::doc
