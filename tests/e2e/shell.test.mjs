@@ -142,3 +142,18 @@ test("the window's size and position are saved after a move and restored at the 
     rmSync(home, { recursive: true, force: true });
   }
 });
+
+test("Ctrl+Shift+S is taken by the page as Save, not passed on as Save As", async () => {
+  const app = await App.launch();
+  try {
+    await app.exec(`
+      window.__prynSaves = 0;
+      document.addEventListener("keydown", (event) => { if (event.defaultPrevented) window.__prynSaves++; });`);
+    app.keys("ctrl+shift+s");
+    await app.waitFor(() => app.exec(`return window.__prynSaves === 1`), 3000, "handled key");
+    await sleep(300);
+    assert.deepEqual(await app.events("app-menu"), []);
+  } finally {
+    await app.quit();
+  }
+});
