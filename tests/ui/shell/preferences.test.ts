@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { applyStartupAppearance, isPaletteId, saveAppearance, savePalette, storedAppearance, storedPalette, themeFor } from "../../../ui/shell/appearance";
+import { applyAppearance, applyStartupAppearance, isPaletteId, onSystemThemeChange, saveAppearance, savePalette, storedAppearance, storedPalette, themeFor } from "../../../ui/shell/appearance";
 import { parseStoredZoom, parseWindowState, readFlag, readPref, writePref } from "../../../ui/shell/preferences";
 
 function preferDark(dark: boolean) {
@@ -118,5 +118,23 @@ describe("appearance and palette", () => {
     expect(savePalette(root, "sepia")).toBe(false);
     expect(root.dataset.palette).toBe("warm");
     expect(localStorage.getItem("zorel.palette")).toBe("warm");
+  });
+
+  it("system follows the system preference live; a fixed appearance ignores it", () => {
+    const system = preferDark(false);
+    const root = document.documentElement;
+    let appearance: "light" | "system" = "system";
+    applyAppearance(root, appearance);
+    const stop = onSystemThemeChange(() => {
+      if (appearance === "system") applyAppearance(root, appearance);
+    });
+    system.set(true);
+    expect(root.dataset.theme).toBe("dark");
+    appearance = "light";
+    applyAppearance(root, appearance);
+    system.set(false);
+    system.set(true);
+    expect(root.dataset.theme).toBe("light");
+    stop();
   });
 });
