@@ -37,7 +37,6 @@ TEST(DocConversion, ConvertsThroughLibreOfficeAndCleansUp) {
   Bytes docx = convertDocToDocxWithLibreOffice(pryn::testing::fixture("legacy.doc"));
   EXPECT_NE(convertDocxToHtml(docx).html.find("After a page break."), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
-
 }
 
 }  // namespace

@@ -88,13 +88,13 @@ TEST(ImportFile, DocConversionFailuresKeepTheirMessageOrFallBack) {
   EXPECT_NE(messageOf([&] { importFile("old.doc", bytesOf("x"), options); }).find("not a ZIP archive"), std::string::npos);
 }
 
-RebuiltPdf fakeRebuild(const Bytes& pdf) {
-  RebuiltPdf rebuilt;
+rebuild::RebuildResult fakeRebuild(const Bytes& pdf) {
+  rebuild::RebuildResult rebuilt;
   rebuilt.html = "<p>" + std::string(pdf.begin(), pdf.end()) + "</p>";
-  rebuilt.warnings = {"Page 2 is scanned."};
+  rebuilt.document.warnings = {"Page 2 is scanned."};
   rebuilt.scannedPages = {2};
-  rebuilt.runs = nlohmann::json::array({{{"text", "run"}}});
-  rebuilt.images = nlohmann::json::array();
+  rebuilt.runs = {rebuild::TextRun{.text = "run"}};
+  rebuilt.images = {rebuild::PagePicture{.page = 2}};
   return rebuilt;
 }
 
@@ -106,7 +106,10 @@ TEST(ImportFile, PdfGoesToTheRebuild) {
   EXPECT_EQ(result.html, "<p>PDFBYTES</p>");
   EXPECT_EQ(result.warnings, std::vector<std::string>{"Page 2 is scanned."});
   EXPECT_EQ(result.scannedPages, std::vector<int>{2});
-  EXPECT_EQ(result.pdfRuns[0]["text"], "run");
+  ASSERT_EQ(result.pdfRuns.size(), 1u);
+  EXPECT_EQ(result.pdfRuns[0].text, "run");
+  ASSERT_EQ(result.pdfImages.size(), 1u);
+  EXPECT_EQ(result.pdfImages[0].page, 2);
 }
 
 
@@ -141,6 +144,30 @@ TEST(ImportFile, PagesFailures) {
             "from Pages, then open that file.");
   EXPECT_EQ(messageOf([&] { importFile("a.pages", bytesOf("not a zip"), options); }),
             "The file is not a ZIP archive, or it is damaged.");
+}
+
+}  // namespace
+}  // namespace pryn::convert
+
+namespace pryn::convert {
+namespace {
+
+// The default rebuild, through a real PDF and a Pages package around it.
+TEST(ImportFile, RealPdfAndPagesGoThroughTheRebuild) {
+  Bytes pdf = pryn::testing::fixture("small.pdf");
+  ImportResult fromPdf = importFile("small.pdf", pdf);
+  EXPECT_EQ(fromPdf.kind, FileKind::Pdf);
+  EXPECT_NE(fromPdf.html.find("After a page break."), std::string::npos) << fromPdf.html;
+  EXPECT_FALSE(fromPdf.pdfRuns.empty());
+
+  Bytes pages = zipOf({{"Index/Document.iwa", "x"}, {"QuickLook/Preview.pdf", std::string(pdf.begin(), pdf.end())}});
+  ImportResult fromPages = importFile("Plan.pages", pages);
+  EXPECT_EQ(fromPages.kind, FileKind::Pages);
+  EXPECT_EQ(fromPages.html, fromPdf.html);
+  EXPECT_EQ(fromPages.scannedPages, fromPdf.scannedPages);
+  std::vector<std::string> expected = {kPagesPreviewWarning};
+  expected.insert(expected.end(), fromPdf.warnings.begin(), fromPdf.warnings.end());
+  EXPECT_EQ(fromPages.warnings, expected);
 }
 
 }  // namespace

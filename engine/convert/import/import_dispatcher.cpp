@@ -6,8 +6,8 @@
 #include "base/errors.h"
 #include "convert/import/docx_import.h"
 #include "convert/import/pages_import.h"
-#include "convert/import/pdf_rebuild_port.h"
 #include "convert/import/text_import.h"
+#include "convert/rebuild/pdf_rebuild.h"
 
 namespace pryn::convert {
 
@@ -25,11 +25,11 @@ ImportResult docxResult(const Bytes& bytes, FileKind kind) {
 }
 
 ImportResult rebuiltResult(const Bytes& pdf, FileKind kind, const ImportOptions& options) {
-  RebuiltPdf rebuilt = options.openPdf ? options.openPdf(pdf) : rebuildPdfForImport(pdf);
+  rebuild::RebuildResult rebuilt = options.openPdf ? options.openPdf(pdf) : rebuild::openPdfBytes(pdf);
   ImportResult result;
   result.kind = kind;
   result.html = rebuilt.html.empty() ? "<p></p>" : std::move(rebuilt.html);
-  result.warnings = std::move(rebuilt.warnings);
+  result.warnings = std::move(rebuilt.document.warnings);
   result.scannedPages = std::move(rebuilt.scannedPages);
   result.pdfRuns = std::move(rebuilt.runs);
   result.pdfImages = std::move(rebuilt.images);

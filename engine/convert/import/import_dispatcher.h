@@ -15,8 +15,8 @@
 //   Otherwise the converted bytes go through the DOCX import and the warnings
 //   start with kDocConvertedWarning. A failure of either step is rethrown with
 //   its message, or with kLegacyDocMessage when it has none.
-// - pdf: the PDF rebuild (options.openPdf when given); html, warnings,
-//   scannedPages, pdfRuns and pdfImages come from it.
+// - pdf: the PDF rebuild (options.openPdf when given); html, warnings (the
+//   rebuilt document's), scannedPages, pdfRuns and pdfImages come from it.
 // - pages: the preview PDF inside the package (pages_import.h) is rebuilt as
 //   for pdf; the warnings start with kPagesPreviewWarning; kind stays pages.
 // Failures of the ZIP reader, the DOCX converter and the rebuild are passed on
@@ -27,9 +27,8 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "base/files.h"
+#include "convert/rebuild/rebuild_types.h"
 
 namespace pryn::convert {
 
@@ -51,30 +50,21 @@ std::optional<FileKind> fileKindFromName(std::string_view fileName);
 // "pdf", "docx", "doc", "txt", "pages".
 const char* fileKindName(FileKind kind);
 
-// What the dispatcher takes from a PDF rebuild.
-struct RebuiltPdf {
-  std::string html;
-  std::vector<std::string> warnings;
-  std::vector<int> scannedPages;  // from 1
-  nlohmann::json runs;            // kept for a later OCR pass, passed through untouched
-  nlohmann::json images;
-};
-
 struct ImportOptions {
   // DOC bytes to DOCX bytes; empty where DOC files cannot be converted.
   std::function<Bytes(const Bytes&)> convertDocToDocx;
-  // Replaces the default PDF rebuild for PDF and Pages files.
-  std::function<RebuiltPdf(const Bytes&)> openPdf;
+  // Replaces the default PDF rebuild (rebuild::openPdfBytes) for PDF and Pages files.
+  std::function<rebuild::RebuildResult(const Bytes&)> openPdf;
 };
 
 struct ImportResult {
   std::string html;
   std::vector<std::string> warnings;
   FileKind kind = FileKind::Txt;
-  // pdf and pages only.
-  std::vector<int> scannedPages;
-  nlohmann::json pdfRuns;
-  nlohmann::json pdfImages;
+  // pdf and pages only: kept for a later OCR pass.
+  std::vector<int> scannedPages;  // from 1
+  std::vector<rebuild::TextRun> pdfRuns;
+  std::vector<rebuild::PagePicture> pdfImages;
 };
 
 // Throws UserError with a message for the user (see above).
