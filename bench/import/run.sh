@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# DOCX import on a 100-section document, one run each: ours against pandoc
+# (docx → html) and mammoth (node). Prints seconds, peak memory and ratios.
+set -euo pipefail
+cd "$(dirname "$0")"
+BUILD_DIR=${PRYN_BUILD_DIR:-../../build}
+tool="$BUILD_DIR/bench/import/bench_docx_import"
+[ -x "$tool" ] || { echo "build bench_docx_import first (ninja -C $BUILD_DIR bench_docx_import)" >&2; exit 1; }
+[ -d node_modules/mammoth ] || npm install --no-audit --no-fund >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+node make-input.mjs "$work/input.md"
+pandoc "$work/input.md" -o "$work/input.docx"
+
+measure() {  # name, command...: prints "name seconds peak-kB"
+  local name=$1; shift
+  /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>&1
+  echo "$name $(cat "$work/time")"
+}
+{
+  measure ours "$tool" "$work/input.docx" "$work/ours.html"
+  measure pandoc pandoc -f docx -t html "$work/input.docx" -o "$work/pandoc.html"
+  measure mammoth node mammoth-convert.mjs "$work/input.docx" "$work/mammoth.html"
+} > "$work/results"
+
+awk '
+  { seconds[$1] = $2; memory[$1] = $3 }
+  END {
+    printf "%-8s %8s %10s\n", "tool", "seconds", "peak MB"
+    for (t in seconds) printf "%-8s %8.2f %10.1f\n", t, seconds[t], memory[t] / 1024
+    for (peer in seconds) if (peer != "ours") {
+      printf "%s / ours: time x%.1f, memory x%.1f\n", peer, seconds[peer] / (seconds["ours"] > 0 ? seconds["ours"] : 0.01), memory[peer] / memory["ours"]
+    }
+  }' "$work/results"
