@@ -1,10 +1,11 @@
 // The editor's own structural styles (what ProseMirror, the gap cursor, cell
 // selection, breaks, tabs and objects need to look and behave right). Themes
 // and page colours stay in the application's style sheet; these rules only use
-// its variables with fallbacks.
+// its variables with fallbacks. The root isolates its stacking so images
+// behind the text stay above the page's background.
 
 const EDITOR_CSS = `
-.ProseMirror { position: relative; word-wrap: break-word; white-space: pre-wrap; white-space: break-spaces; font-variant-ligatures: none; font-feature-settings: "liga" 0; }
+.ProseMirror { position: relative; isolation: isolate; word-wrap: break-word; white-space: pre-wrap; white-space: break-spaces; font-variant-ligatures: none; font-feature-settings: "liga" 0; }
 .ProseMirror pre { white-space: pre-wrap; }
 .ProseMirror li { position: relative; }
 .ProseMirror-hideselection *::selection { background: transparent; }
@@ -24,8 +25,6 @@ const EDITOR_CSS = `
 .zorel-img.ProseMirror-selectednode, .zorel-shape-place.ProseMirror-selectednode { outline: none; }
 .zorel-shape-text p { margin: 0; }
 .ProseMirror p.is-editor-empty:first-child::before { content: attr(data-placeholder); float: left; height: 0; pointer-events: none; opacity: 0.45; }
-.zorel-img-behind { z-index: 0; }
-.zorel-img-front { z-index: 3; }
 `;
 
 const STYLE_ID = "pryn-editor-styles";

@@ -16,7 +16,8 @@ export function imageWrapperLayout(attrs: ProseNode["attrs"], box: Box, rotate: 
   if (wrap === "top-bottom") declarations.push("display: block", "margin-left: auto", "margin-right: auto");
   if (wrap === "inline") declarations.push("display: inline-block");
   if (wrap === "behind" || wrap === "front") {
-    declarations.push("position: absolute", "left: 0", "top: 0", `z-index: ${wrap === "behind" ? 0 : 3}`);
+    // Out of the flow but, without left/top, still drawn from its place in it.
+    declarations.push("position: absolute", `z-index: ${wrap === "behind" ? -1 : 3}`);
   }
   const transforms = [moved ? `translate(${box.x}px, ${box.y}px)` : "", rotate ? `rotate(${rotate}deg)` : ""].filter(Boolean);
   if (transforms.length) declarations.push(`transform: ${transforms.join(" ")}`, "transform-origin: center");
