@@ -1,11 +1,14 @@
 // Mounts the editor once, loads new content when the content key changes
 // (without emitting an update) and owns the menu ids of the editor features.
-import { useEffect, useRef } from "preact/hooks";
+import { useEffect, useRef, useState } from "preact/hooks";
 import { createEditor } from "../editor/editor";
 import { listen } from "../host/host";
 import type { PrynEditor } from "../editor/editor";
 import { EDITOR_HOST_MENU_IDS } from "./menuDispatch";
 import type { ZoomMode } from "./zoom";
+import { EditorWorkspace } from "../editor/page-view/EditorWorkspace";
+import type { PageSettings } from "../editor/page-view/page-settings";
+import { FindBar } from "../editor/find/FindBar";
 
 type EditorHostAction = (editor: PrynEditor) => void;
 const editorHostActions = new Map<string, EditorHostAction>();
@@ -51,11 +54,30 @@ export interface EditorHostProps {
   zoom: number;
   zoomMode: ZoomMode;
   onZoomChange: (zoom: number, mode?: ZoomMode) => void;
+  pageSettings: PageSettings;
+  onPageSettingsChange: (settings: PageSettings) => void;
+  showRulers: boolean;
+  onToggleRulers: () => void;
+  /** The find bar's mode while it is open. */
+  findMode: "find" | "replace" | null;
+  onCloseFind: () => void;
+}
+
+/** Runs the action a feature registered for an editor-host menu id; false when none has. */
+export function runEditorHostAction(id: string, editor: PrynEditor): boolean {
+  const action = editorHostActions.get(id);
+  if (!action) return false;
+  editor.focus();
+  action(editor);
+  return true;
 }
 
 export function EditorHost(props: EditorHostProps) {
   const mount = useRef<HTMLDivElement>(null);
   const editorRef = useRef<PrynEditor | null>(null);
+  const [editor, setEditor] = useState<PrynEditor | null>(null);
+  // Bumped on every selection or document change so the toolbar reads the new state.
+  const [version, setVersion] = useState(0);
   const callbacks = useRef(props);
   callbacks.current = props;
 
@@ -63,13 +85,17 @@ export function EditorHost(props: EditorHostProps) {
     const editor = createEditor(mount.current!, {
       content: callbacks.current.content || EMPTY_DOCUMENT,
       onUpdate: ({ text }: { text: string }) => callbacks.current.onUpdate(text),
-      onSelectionChange: () => callbacks.current.onSelectionChange(),
+      onSelectionChange: () => {
+        setVersion((value) => value + 1);
+        callbacks.current.onSelectionChange();
+      },
       editable: true,
     });
     editor.view.dom.classList.add("zorel-doc");
     editor.view.dom.setAttribute("spellcheck", "true");
     editor.view.dom.setAttribute("lang", "en");
     editorRef.current = editor;
+    setEditor(editor);
     callbacks.current.onReady(editor);
     const stopMenu = listen<string>("app-menu", (id) => {
       const action = editorHostActions.get(id);
@@ -81,6 +107,7 @@ export function EditorHost(props: EditorHostProps) {
       stopMenu();
       editor.destroy();
       editorRef.current = null;
+      setEditor(null);
     };
   }, []);
 
@@ -90,13 +117,47 @@ export function EditorHost(props: EditorHostProps) {
     loadEditorContent(editorRef.current, props.content);
   }, [props.contentKey]);
 
+  const review = {
+    grammarAid: false,
+    rewriteAvailable: false,
+    hasTable: false,
+    tracking: false,
+    ...Object.fromEntries(
+      (
+        [
+          ["onUntable", "format-untable"],
+          ["onResume", "format-avrel-resume"],
+          ["onToggleTracking", "review-track-changes"],
+          ["onAcceptAll", "review-accept-all"],
+          ["onRejectAll", "review-reject-all"],
+          ["onCompare", "review-compare"],
+          ["onMailMerge", "file-mail-merge"],
+        ] as const
+      )
+        .filter(([, id]) => editorHostActions.has(id))
+        .map(([name, id]) => [name, () => editor && runEditorHostAction(id, editor)]),
+    ),
+  };
+
   return (
     <div class="editor-host">
-      <div class="page-scroll">
-        <div class="page-stage" style={{ zoom: props.zoom }}>
-          <div class="paper" ref={mount} />
-        </div>
-      </div>
+      <EditorWorkspace
+        editor={editor}
+        mount={mount}
+        version={version}
+        onInsertImage={props.onInsertImage}
+        pageSettings={props.pageSettings}
+        onPageSettingsChange={props.onPageSettingsChange}
+        showRulers={props.showRulers}
+        onToggleRulers={props.onToggleRulers}
+        zoom={props.zoom}
+        zoomMode={props.zoomMode}
+        onZoomChange={props.onZoomChange}
+        review={review}
+        findBar={
+          props.findMode && <FindBar editor={editor} mode={props.findMode} onClose={props.onCloseFind} docVersion={version} />
+        }
+      />
     </div>
   );
 }
