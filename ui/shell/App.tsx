@@ -27,6 +27,8 @@ import { shellCommandFor, shortcutFor } from "./menuDispatch";
 import { restoreWindowPlacement, trackWindowPlacement } from "./windowPlacement";
 import type { ZoomMode } from "./zoom";
 import { clampZoom, restoredZoom, storeZoom, ZOOM_STEP } from "./zoom";
+import { DEFAULT_PAGE_SETTINGS, type PageSettings } from "../editor/page-view/page-settings";
+import { ZoomBar } from "../editor/page-view/ZoomBar";
 
 export type Phase = "idle" | "loading" | "pdf" | "reconstructed" | "error";
 export type FindMode = "find" | "replace";
@@ -99,6 +101,7 @@ export function App() {
   const [zoom, setZoom] = useState(restoredZoom);
   const [zoomMode, setZoomMode] = useState<ZoomMode>("fixed");
   const [showRulers, setShowRulers] = useState(true);
+  const [pageSettings, setPageSettings] = useState<PageSettings>(DEFAULT_PAGE_SETTINGS);
   const [findMode, setFindMode] = useState<FindMode | null>(null);
   const [focusMode, setFocusMode] = useState(false);
   const [counts, setCounts] = useState(NO_COUNTS);
@@ -142,7 +145,7 @@ export function App() {
           setPhase("reconstructed");
         },
         // Page settings arrive with the page view; a new document will reset them here.
-        resetPageSettings: () => undefined,
+        resetPageSettings: () => setPageSettings(DEFAULT_PAGE_SETTINGS),
       }),
     [],
   );
@@ -411,6 +414,12 @@ export function App() {
           zoom={zoom}
           zoomMode={zoomMode}
           onZoomChange={changeZoom}
+          pageSettings={pageSettings}
+          onPageSettingsChange={setPageSettings}
+          showRulers={showRulers}
+          onToggleRulers={() => setShowRulers((shown) => !shown)}
+          findMode={phase === "reconstructed" ? findMode : null}
+          onCloseFind={() => setFindMode(null)}
         />
         {phase === "idle" && (
           <div class="start-overlay">
@@ -432,7 +441,7 @@ export function App() {
         message={notice ?? status}
         counts={counts}
         desktop={desktop}
-        zoom={<ZoomBar zoom={zoom} onZoom={changeZoom} />}
+        zoom={<ZoomBar zoom={zoom} zoomMode={zoomMode} onZoom={changeZoom} />}
       />
       <input
         ref={imageChooser}
@@ -448,20 +457,6 @@ export function App() {
       />
       {aboutOpen && <AboutDialog onClose={() => setAboutOpen(false)} />}
       {question && <UnsavedChangesDialog name={question.name} onChoose={answerQuestion} />}
-    </div>
-  );
-}
-
-function ZoomBar({ zoom, onZoom }: { zoom: number; onZoom: (zoom: number) => void }) {
-  return (
-    <div class="zoom-bar" role="group" aria-label="Zoom">
-      <button type="button" class="zoom-step" aria-label="Zoom out" onClick={() => onZoom(zoom - ZOOM_STEP)}>
-        −
-      </button>
-      <span class="zoom-value">{Math.round(zoom * 100)}%</span>
-      <button type="button" class="zoom-step" aria-label="Zoom in" onClick={() => onZoom(zoom + ZOOM_STEP)}>
-        +
-      </button>
     </div>
   );
 }
