@@ -1,4 +1,5 @@
-// Converts one DOCX file to document HTML and writes it out, as the peers do.
+// Converts one DOCX file to document HTML and writes it out, as the peers do;
+// the converter's messages go to standard error.
 #include <iostream>
 
 #include "base/errors.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   try {
     pryn::convert::DocxConversion conversion = pryn::convert::convertDocxToHtml(pryn::readWholeFile(argv[1]));
     pryn::writeFileAtomically(argv[2], conversion.html);
+    for (const auto& message : conversion.messages) std::cerr << message.kind << ": " << message.text << "\n";
   } catch (const pryn::UserError& error) {
     std::cerr << error.what() << "\n";
     return 1;
