@@ -11,6 +11,8 @@
 #include "base/errors.h"
 #include "base/files.h"
 #include "cli_command.h"
+#include "convert/rebuild/pdf_rebuild.h"
+#include "convert/rebuild/rebuild_json.h"
 #include "doc/html.h"
 #include "doc/node.h"
 
@@ -49,6 +51,11 @@ const std::vector<InputFormat>& inputFormats() {
       {".html", [](const fs::path& path) { return fromHtml(readText(path)); }},
       {".htm", [](const fs::path& path) { return fromHtml(readText(path)); }},
       {".json", [](const fs::path& path) { return ReadDocument{doc::parseDocumentJson(readText(path)), {}}; }},
+      {".pdf",
+       [](const fs::path& path) {
+         const rebuild::RebuildResult result = rebuild::openPdfBytes(readWholeFile(path));
+         return fromHtml(result.html, result.document.warnings);
+       }},
   };
   return formats;
 }
@@ -79,8 +86,27 @@ const Format& formatFor(const std::vector<Format>& formats, const fs::path& path
   throw UsageError{"cannot " + std::string(role) + " '" + path.string() + "' (known: " + known + ")"};
 }
 
-int runConvert(const std::vector<std::string>& args) {
+// --json with a PDF: the rebuild's own record (blocks, runs, pictures), for
+// looking into how a PDF was read.
+int writeRebuildJson(const fs::path& input, const fs::path& output) {
+  if (extensionOf(input) != ".pdf") throw UsageError{"--json needs a PDF input"};
+  rebuild::RebuildResult result;
+  try {
+    result = rebuild::openPdfBytes(readWholeFile(input));
+  } catch (const UserError& error) {
+    throw UserError("Cannot read " + input.string() + ": " + error.what());
+  }
+  writeFileAtomically(output, rebuild::toJson(result).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+  return 0;
+}
+
+int runConvert(const std::vector<std::string>& allArgs) {
+  std::vector<std::string> args = allArgs;
+  const auto json = std::find(args.begin(), args.end(), "--json");
+  const bool rebuildJson = json != args.end();
+  if (rebuildJson) args.erase(json);
   if (args.size() != 2) throw UsageError{"expected an input and an output file"};
+  if (rebuildJson) return writeRebuildJson(args[0], args[1]);
   const fs::path input = args[0];
   const fs::path output = args[1];
   const InputFormat& reader = formatFor(inputFormats(), input, "read");
@@ -99,8 +125,10 @@ int runConvert(const std::vector<std::string>& args) {
 const Registration registration{{
     "convert",
     "convert a document between formats (by file extension)",
-    "Usage: pryn convert <input> <output>\n"
-    "  Reads document HTML (.html) or document JSON (.json) and writes document JSON or HTML.",
+    "Usage: pryn convert [--json] <input> <output>\n"
+    "  Reads document HTML (.html), document JSON (.json) or a PDF (.pdf, rebuilt as a document)\n"
+    "  and writes document JSON or HTML.\n"
+    "  --json  with a PDF input: write the rebuild's record (pages, blocks, runs, pictures) as JSON",
     runConvert,
 }};
 
