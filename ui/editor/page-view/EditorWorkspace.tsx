@@ -11,7 +11,7 @@ import { FormatPanel } from "../format-panel/FormatPanel";
 import { applyFormat, captureFormat } from "../painter/captured-format";
 import { FormatPainter, type PainterMode } from "../painter/painter";
 import { hasTable, selectedObject } from "../toolbar/selection-state";
-import { ToolbarStack, type ReviewActions, type ToolbarTab } from "../toolbar/ToolbarStack";
+import { ToolbarStack, type PageViewControls, type ReviewActions, type ToolbarTab } from "../toolbar/ToolbarStack";
 import { runOn } from "../toolbar/WriteTab";
 import { installToolbarStyles } from "../toolbar/toolbar-styles";
 import type { PageSettings } from "./page-settings";
@@ -21,18 +21,12 @@ import { lineBreakMarks, setDecorationSource } from "./view-decorations";
 import { installPageStyles } from "./page-styles";
 import { fitPageZoom, fitWidthZoom, RULER_SIZE, wheelZoom, zoomKeyFor } from "./zoom-rules";
 
-export interface EditorWorkspaceProps {
+export interface EditorWorkspaceProps extends PageViewControls {
   editor: PrynEditor | null;
   mount: RefObject<HTMLDivElement>;
   /** Bumped after every selection or document change. */
   version: number;
   onInsertImage: () => void;
-  pageSettings: PageSettings;
-  onPageSettingsChange: (settings: PageSettings) => void;
-  showRulers: boolean;
-  onToggleRulers: () => void;
-  zoom: number;
-  zoomMode: ZoomMode;
   onZoomChange: (zoom: number, mode?: ZoomMode) => void;
   review: ReviewActions;
   /** Shown between the toolbar stack and the page area. */

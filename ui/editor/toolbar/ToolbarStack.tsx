@@ -7,9 +7,8 @@ import type { PrynEditor } from "../editor";
 import { FloatingMenu } from "../../shell/FloatingMenu";
 import type { ZoomMode } from "../../shell/zoom";
 import type { PageSettings } from "../page-view/page-settings";
-import type { PainterMode } from "../painter/painter";
 import { LayoutTab } from "./LayoutTab";
-import { WriteTab } from "./WriteTab";
+import { WriteTab, type WriteTabControls } from "./WriteTab";
 
 export type ToolbarTab = "write" | "layout";
 
@@ -32,23 +31,21 @@ export interface ReviewActions {
   onMailMerge?: () => void;
 }
 
-export interface ToolbarStackProps {
-  editor: PrynEditor | null;
-  state: EditorState | null;
-  tab: ToolbarTab;
-  onTab: (tab: ToolbarTab) => void;
-  painterMode: PainterMode;
-  onPainterClick: () => void;
-  onPainterDoubleClick: () => void;
-  marksShown: boolean;
-  onToggleMarks: () => void;
-  onInsertImage: () => void;
+/** What the shell hands down about the page view. */
+export interface PageViewControls {
   pageSettings: PageSettings;
   onPageSettingsChange: (settings: PageSettings) => void;
   showRulers: boolean;
   onToggleRulers: () => void;
   zoom: number;
   zoomMode: ZoomMode;
+}
+
+export interface ToolbarStackProps extends PageViewControls, WriteTabControls {
+  editor: PrynEditor | null;
+  state: EditorState | null;
+  tab: ToolbarTab;
+  onTab: (tab: ToolbarTab) => void;
   onFitWidth: () => void;
   onFitPage: () => void;
   onActualSize: () => void;
@@ -69,14 +66,9 @@ export function ToolbarStack(props: ToolbarStackProps) {
       </div>
       {editor && state && tab === "write" && (
         <WriteTab
+          {...props}
           editor={editor}
           state={state}
-          painterMode={props.painterMode}
-          onPainterClick={props.onPainterClick}
-          onPainterDoubleClick={props.onPainterDoubleClick}
-          marksShown={props.marksShown}
-          onToggleMarks={props.onToggleMarks}
-          onInsertImage={props.onInsertImage}
           grammarAid={props.review.grammarAid}
           onToggleGrammarAid={props.review.onToggleGrammarAid}
           hasTable={props.review.hasTable}

@@ -34,15 +34,19 @@ export interface ProofingProps {
   onUntable?: () => void;
 }
 
-export interface WriteTabProps extends ProofingProps {
-  editor: PrynEditor;
-  state: EditorState;
+/** The toolbar state the editor host keeps for the Write tab. */
+export interface WriteTabControls {
   painterMode: PainterMode;
   onPainterClick: () => void;
   onPainterDoubleClick: () => void;
   marksShown: boolean;
   onToggleMarks: () => void;
   onInsertImage: () => void;
+}
+
+export interface WriteTabProps extends ProofingProps, WriteTabControls {
+  editor: PrynEditor;
+  state: EditorState;
 }
 
 const STYLE_MARKS: ReadonlyArray<[string, string, string]> = [
