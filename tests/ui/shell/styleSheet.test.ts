@@ -5,7 +5,7 @@ import { describe, expect, it } from "vitest";
 import { PALETTES } from "../../../ui/shell/appearance";
 
 const css = readFileSync(resolve(__dirname, "../../../assets/style.css"), "utf8");
-const DEFINING = ["--bg-chrome", "--bg-raised", "--bg-canvas", "--bg-paper", "--border", "--text", "--text-on-paper", "--text-on-accent", "--accent", "--accent-fill"];
+const DEFINING = ["--bg-chrome", "--bg-raised", "--bg-canvas", "--border", "--text", "--text-on-accent", "--accent", "--accent-fill"];
 
 function block(palette: string, theme: string): string {
   const selector = `:root[data-palette="${palette}"][data-theme="${theme}"]`;
@@ -20,7 +20,8 @@ describe("palette colours", () => {
     for (const token of DEFINING) expect(body, token).toMatch(new RegExp(`\\s${token}: #[0-9a-f]{3,6};`));
   });
 
-  it("gives every dark theme dark paper", () => {
-    for (const palette of PALETTES) expect(block(palette.id, "dark")).toContain("--bg-paper: #1c1e22;");
+  it("gives dark themes dark paper and light themes white paper", () => {
+    expect(css).toMatch(/:root\[data-theme="dark"\] \{\n  --bg-paper: #1c1e22;\n  --text-on-paper: #f3f1ee;/);
+    expect(css).toMatch(/:root \{\n  --bg-paper: #fff;\n  --text-on-paper: #1c1713;/);
   });
 });
