@@ -5,20 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "convert/rebuild/layout.h"
+#include "make_run.h"
 
 namespace pryn::rebuild {
 namespace {
 
 TextRun run(std::string text, double x, double y, double size = 12, int page = 1, double width = -1) {
-  TextRun r;
-  r.text = std::move(text);
-  r.x = x;
-  r.y = y;
-  r.fontSize = size;
-  r.height = size;
-  r.width = width >= 0 ? width : 0.5 * size * static_cast<double>(r.text.size());
-  r.page = page;
-  return r;
+  return makeRun(std::move(text), x, y, size, page, width);
 }
 
 // A 12 pt body of long lines so that the body size is 12.

@@ -3,20 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "convert/rebuild/assembly.h"
+#include "make_run.h"
 
 namespace pryn::rebuild {
 namespace {
 
-TextRun cell(std::string text, double x, double y, double size = 10) {
-  TextRun r;
-  r.text = std::move(text);
-  r.x = x;
-  r.y = y;
-  r.fontSize = size;
-  r.height = size;
-  r.width = 0.5 * size * static_cast<double>(r.text.size());
-  return r;
-}
+TextRun cell(std::string text, double x, double y, double size = 10) { return makeRun(std::move(text), x, y, size); }
 
 const double kColumns[] = {56, 170, 310, 450};
 
