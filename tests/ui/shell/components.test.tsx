@@ -3,6 +3,7 @@ import { render } from "preact";
 import { act } from "preact/test-utils";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { AboutDialog, UnsavedChangesDialog } from "../../../ui/shell/Dialogs";
+import { FloatingMenu } from "../../../ui/shell/FloatingMenu";
 import { Wordmark } from "../../../ui/shell/Wordmark";
 
 let host: HTMLDivElement;
@@ -85,5 +86,64 @@ describe("wordmark", () => {
     expect(mark.classList.contains(`wordmark-${size}`)).toBe(true);
     expect(mark.getAttribute("aria-label")).toBe(name);
     expect([...mark.children].map((span) => `${span.className}:${span.textContent}`)).toEqual(parts);
+  });
+});
+
+describe("floating menu", () => {
+  function setup() {
+    const anchor = { current: document.createElement("button") };
+    document.body.append(anchor.current);
+    const close = vi.fn();
+    show(
+      <FloatingMenu anchor={anchor} align="end" onClose={close} class="save-as-menu">
+        <button type="button">Item</button>
+      </FloatingMenu>,
+    );
+    const panel = document.querySelector<HTMLElement>(".floating-menu.save-as-menu")!;
+    return { anchor: anchor.current, close, panel };
+  }
+
+  it("hangs off the body above everything, shown once placed", () => {
+    const { panel, anchor } = setup();
+    expect(panel.parentElement).toBe(document.body);
+    expect(panel.style.position).toBe("fixed");
+    expect(panel.style.zIndex).toBe("10000");
+    expect(panel.style.visibility).toBe("visible");
+    anchor.remove();
+  });
+
+  it("closes on Escape (default suppressed) and on a press outside panel and anchor only", () => {
+    const { panel, anchor, close } = setup();
+    mouseDown(panel.querySelector("button")!);
+    mouseDown(anchor);
+    expect(close).not.toHaveBeenCalled();
+    const escape = new KeyboardEvent("keydown", { key: "Escape", cancelable: true });
+    act(() => void window.dispatchEvent(escape));
+    expect(escape.defaultPrevented).toBe(true);
+    mouseDown(document.body);
+    expect(close).toHaveBeenCalledTimes(2);
+    anchor.remove();
+  });
+});
+
+describe("floating menu placement in the page", () => {
+  it("places itself by the anchor and again after a resize", () => {
+    const anchor = { current: document.createElement("button") };
+    document.body.append(anchor.current);
+    let anchorTop = 100;
+    anchor.current.getBoundingClientRect = () => ({ top: anchorTop, bottom: anchorTop + 28, left: 300, right: 380 }) as DOMRect;
+    const size = vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockReturnValue({ width: 200, height: 150 } as DOMRect);
+    show(
+      <FloatingMenu anchor={anchor} align="end" onClose={() => undefined}>
+        <span>Item</span>
+      </FloatingMenu>,
+    );
+    const panel = document.querySelector<HTMLElement>(".floating-menu")!;
+    expect([panel.style.top, panel.style.left]).toEqual(["132px", "180px"]);
+    anchorTop = window.innerHeight - 60;
+    act(() => void window.dispatchEvent(new Event("resize")));
+    expect(panel.style.top).toBe(`${anchorTop - 4 - 150}px`);
+    size.mockRestore();
+    anchor.current.remove();
   });
 });
