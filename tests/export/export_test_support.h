@@ -74,7 +74,7 @@ inline CommandResult runCommand(const std::string& command) {
 inline bool haveTool(const std::string& name) { return runCommand("command -v " + name).status == 0; }
 
 // Document JSON builders for compact test documents.
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 inline Json text(const std::string& value, Json marks = Json::array()) {
   Json node = {{"type", "text"}, {"text", value}};
   if (!marks.empty()) node["marks"] = std::move(marks);

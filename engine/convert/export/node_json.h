@@ -11,7 +11,7 @@
 
 namespace pryn::convert {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 // The node's `type`, or "" when it has none.
 std::string_view nodeType(const Json& node);
