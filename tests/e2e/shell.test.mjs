@@ -157,3 +157,19 @@ test("Ctrl+Shift+S is taken by the page as Save, not passed on as Save As", asyn
     await app.quit();
   }
 });
+
+test("an exit the host holds back asks first; Don't Save lets the application quit", async () => {
+  const app = await App.launch();
+  try {
+    await buttonNamed(app, "Blank document");
+    await app.exec(`document.querySelector(".zorel-doc").focus()`);
+    app.keys("x");
+    await app.waitFor(() => app.exec(`return document.querySelector(".doc-dirty") !== null`), 5000, "dirty dot");
+    await app.exec(`window.__prynEmit("app-exit-requested", null)`);
+    await app.waitFor(() => app.exec(`return document.querySelector("[role=alertdialog]") !== null`), 5000, "question");
+    await buttonNamed(app, "Don't Save");
+    assert.equal(await app.exitStatus(), 0);
+  } finally {
+    await app.quit();
+  }
+});
