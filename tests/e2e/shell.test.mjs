@@ -7,7 +7,6 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { App, sleep } from "./harness.mjs";
 
-const click = (app, selector) => app.exec(`document.querySelector(arguments[0]).click()`, selector);
 const buttonNamed = (app, text) =>
   app.exec(`[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0]).click()`, text);
 const menu = (app, id) => app.exec(`window.__prynEmit("app-menu", arguments[0])`, id);
