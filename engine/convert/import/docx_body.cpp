@@ -150,6 +150,17 @@ std::string hyperlinkFromInstruction(std::string_view instruction) {
   return anchor.empty() ? address : address + "#" + anchor;
 }
 
+// Counts one level of nesting for as long as it lives; past kMaxDepth the
+// level is refused with a warning.
+struct BodyWriter::NestingGuard {
+  explicit NestingGuard(BodyWriter& writer) : writer(writer), allowed(++writer.depth_ <= kMaxDepth) {
+    if (!allowed) writer.context_.log.warning("Content nested too deeply was left out.");
+  }
+  ~NestingGuard() { --writer.depth_; }
+  BodyWriter& writer;
+  bool allowed;
+};
+
 struct BodyWriter::InlineState {
   std::string openTag, closeTag;
   std::size_t segmentStart = 0;
@@ -182,11 +193,8 @@ void BodyWriter::container(pugi::xml_node node) {
 }
 
 void BodyWriter::blocks(pugi::xml_node node) {
-  if (++depth_ > kMaxDepth) {
-    context_.log.warning("Content nested too deeply was left out.");
-    --depth_;
-    return;
-  }
+  NestingGuard nesting(*this);
+  if (!nesting.allowed) return;
   for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
     if (c.type() != pugi::node_element) continue;
     std::string_view name = localName(c.name());
@@ -205,7 +213,6 @@ void BodyWriter::blocks(pugi::xml_node node) {
       context_.log.warning("Documents embedded in this document were left out.");
     }
   }
-  --depth_;
 }
 
 void BodyWriter::breakNode(const char* kind) {
@@ -323,11 +330,8 @@ void BodyWriter::table(pugi::xml_node tbl) {
     std::vector<Cell> cells;
     bool header = false;
   };
-  if (++depth_ > kMaxDepth) {
-    context_.log.warning("Content nested too deeply was left out.");
-    --depth_;
-    return;
-  }
+  NestingGuard nesting(*this);
+  if (!nesting.allowed) return;
   std::vector<double> grid;
   for (pugi::xml_node col = child(child(tbl, "tblGrid"), "gridCol"); col; col = col.next_sibling()) {
     if (is(col, "gridCol")) grid.push_back(number(col, "w").value_or(0) / 15.0);
@@ -366,10 +370,7 @@ void BodyWriter::table(pugi::xml_node tbl) {
     }
     rows.push_back(std::move(row));
   }
-  if (rows.empty()) {
-    --depth_;
-    return;
-  }
+  if (rows.empty()) return;
 
   html_ += "<table><tbody>";
   for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -409,15 +410,11 @@ void BodyWriter::table(pugi::xml_node tbl) {
     html_ += "</tr>";
   }
   html_ += "</tbody></table>";
-  --depth_;
 }
 
 void BodyWriter::inlines(pugi::xml_node node, InlineState& state) {
-  if (++depth_ > kMaxDepth) {
-    context_.log.warning("Content nested too deeply was left out.");
-    --depth_;
-    return;
-  }
+  NestingGuard nesting(*this);
+  if (!nesting.allowed) return;
   for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
     if (c.type() != pugi::node_element) continue;
     std::string_view name = localName(c.name());
@@ -458,7 +455,6 @@ void BodyWriter::inlines(pugi::xml_node node, InlineState& state) {
       emitText(textOfDescendants(c, "t"), state.paragraphRun, state);
     }
   }
-  --depth_;
 }
 
 void BodyWriter::run(pugi::xml_node r, InlineState& state) {

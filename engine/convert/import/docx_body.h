@@ -45,6 +45,7 @@ class BodyWriter {
     std::string link;
   };
   struct InlineState;
+  struct NestingGuard;
 
   void blocks(pugi::xml_node node);
   void paragraph(pugi::xml_node p);

@@ -254,19 +254,20 @@ std::vector<const StyleSheet::Style*> StyleSheet::chain(std::string_view styleId
   return found;
 }
 
+std::vector<const StyleSheet::Style*> StyleSheet::paragraphChain(std::string_view styleId) const {
+  auto styles = chain(styleId, "paragraph");
+  return styles.empty() ? chain(defaultParagraphStyle_, "paragraph") : styles;
+}
+
 ParagraphFormat StyleSheet::paragraphFormat(std::string_view styleId) const {
   ParagraphFormat format = defaultParagraph_;
-  auto styles = chain(styleId, "paragraph");
-  if (styles.empty()) styles = chain(defaultParagraphStyle_, "paragraph");
-  for (const Style* style : styles) format.overlay(style->paragraph);
+  for (const Style* style : paragraphChain(styleId)) format.overlay(style->paragraph);
   return format;
 }
 
 RunFormat StyleSheet::paragraphRunFormat(std::string_view styleId) const {
   RunFormat format = defaultRun_;
-  auto styles = chain(styleId, "paragraph");
-  if (styles.empty()) styles = chain(defaultParagraphStyle_, "paragraph");
-  for (const Style* style : styles) format.overlay(style->run);
+  for (const Style* style : paragraphChain(styleId)) format.overlay(style->run);
   return format;
 }
 
@@ -277,8 +278,7 @@ RunFormat StyleSheet::characterFormat(std::string_view styleId) const {
 }
 
 std::string StyleSheet::paragraphStyleName(std::string_view styleId) const {
-  auto styles = chain(styleId, "paragraph");
-  if (styles.empty()) styles = chain(defaultParagraphStyle_, "paragraph");
+  auto styles = paragraphChain(styleId);
   return styles.empty() ? std::string() : styles.back()->name;
 }
 

@@ -81,6 +81,8 @@ class StyleSheet {
   };
   // The chain from the root ancestor down to the style; cycles are cut.
   std::vector<const Style*> chain(std::string_view styleId, std::string_view type) const;
+  // The paragraph style's chain, or the default paragraph style's when it has none.
+  std::vector<const Style*> paragraphChain(std::string_view styleId) const;
 
   std::map<std::string, Style, std::less<>> styles_;
   std::string defaultParagraphStyle_;
