@@ -62,7 +62,8 @@ describe("images", () => {
     expect(wrapper.dataset.wrap).toBe("square");
     expect(wrapper.getAttribute("contenteditable")).toBe("false");
     expect(wrapper.style.float).toBe("left");
-    expect(wrapper.style.transform).toBe("translate(48px, 192px) rotate(30deg)");
+    expect([wrapper.style.marginLeft, wrapper.style.marginTop]).toEqual(["48px", "192px"]);
+    expect(wrapper.style.transform).toBe("rotate(30deg)");
     const picture = wrapper.querySelector("img")!;
     expect(picture.style.clipPath).toBe("inset(10% 0% 0% 0%)");
     expect(picture.style.boxShadow).toContain("0 8px 18px");
@@ -72,6 +73,7 @@ describe("images", () => {
     const e = open('<img src="a.png" data-wrap="top-bottom" data-float-x="2" data-rotate="10"><img src="b.png" data-wrap="behind">');
     const [topBottom, behind] = Array.from(e.view.dom.querySelectorAll<HTMLElement>(".zorel-img"));
     expect(topBottom.style.transform).toBe("rotate(10deg)");
+    expect(topBottom.style.marginTop).toBe("");
     expect(behind.style.pointerEvents).toBe("none");
     selectNodeAt(e, 1);
     expect(behind.style.pointerEvents).toBe("");

@@ -19,8 +19,9 @@ export function imageWrapperLayout(attrs: ProseNode["attrs"], box: Box, rotate: 
     // Out of the flow but, without left/top, still drawn from its place in it.
     declarations.push("position: absolute", `z-index: ${wrap === "behind" ? -1 : 3}`);
   }
-  const transforms = [moved ? `translate(${box.x}px, ${box.y}px)` : "", rotate ? `rotate(${rotate}deg)` : ""].filter(Boolean);
-  if (transforms.length) declarations.push(`transform: ${transforms.join(" ")}`, "transform-origin: center");
+  // Margins move the picture together with the room the text leaves for it.
+  if (moved) declarations.push(`margin-left: ${box.x}px`, `margin-top: ${box.y}px`);
+  if (rotate) declarations.push(`transform: rotate(${rotate}deg)`, "transform-origin: center");
   const classes = ["zorel-img", `zorel-img-${wrap}`];
   if (wrap !== "inline") classes.push("is-floating");
   return { className: classes.join(" "), style: declarations.join("; ") };
