@@ -11,6 +11,7 @@
 #include "base/errors.h"
 #include "base/files.h"
 #include "cli_command.h"
+#include "convert/export/document_export.h"
 #include "convert/rebuild/pdf_rebuild.h"
 #include "convert/rebuild/rebuild_json.h"
 #include "doc/html.h"
@@ -31,9 +32,15 @@ struct InputFormat {
   std::function<ReadDocument(const fs::path&)> read;
 };
 
+// Page settings and title for the exporters.
+struct OutputOptions {
+  doc::PageSettings page;
+  std::string title;
+};
+
 struct OutputFormat {
   std::string extension;
-  std::function<std::string(const doc::Json& document)> write;
+  std::function<std::string(const doc::Json& document, const OutputOptions& options)> write;
 };
 
 std::string readText(const fs::path& path) {
@@ -60,10 +67,21 @@ const std::vector<InputFormat>& inputFormats() {
   return formats;
 }
 
+std::function<std::string(const doc::Json&, const OutputOptions&)> exporter(convert::ExportFormat format) {
+  return [format](const doc::Json& document, const OutputOptions& options) {
+    Bytes bytes = convert::exportDocument(document, format, {options.page, options.title});
+    return std::string(bytes.begin(), bytes.end());
+  };
+}
+
 const std::vector<OutputFormat>& outputFormats() {
   static const std::vector<OutputFormat> formats = {
-      {".json", [](const doc::Json& document) { return document.dump(2, ' ', false, doc::Json::error_handler_t::replace) + "\n"; }},
-      {".html", [](const doc::Json& document) { return doc::renderDocumentHtml(doc::nodeFromJson(document)); }},
+      {".json", [](const doc::Json& document, const OutputOptions&) { return document.dump(2, ' ', false, doc::Json::error_handler_t::replace) + "\n"; }},
+      {".html", [](const doc::Json& document, const OutputOptions&) { return doc::renderDocumentHtml(doc::nodeFromJson(document)); }},
+      {".docx", exporter(convert::ExportFormat::Docx)},
+      {".pdf", exporter(convert::ExportFormat::Pdf)},
+      {".txt", exporter(convert::ExportFormat::Text)},
+      {".prynshow", exporter(convert::ExportFormat::PrynShow)},
   };
   return formats;
 }
@@ -100,8 +118,62 @@ int writeRebuildJson(const fs::path& input, const fs::path& output) {
   return 0;
 }
 
+double marginInches(const std::string& text) {
+  try {
+    size_t used = 0;
+    double inches = std::stod(text, &used);
+    if (used == text.size() && inches >= 0 && inches < 100) return inches;
+  } catch (const std::exception&) {
+  }
+  throw UsageError{"--margins takes inches, such as 1 or 0.75,0.75,1,1"};
+}
+
+// Takes the page options out of `args`: --page-size letter|legal|a4,
+// --orientation portrait|landscape, --margins ALL or TOP,BOTTOM,LEFT,RIGHT
+// (inches) or normal|narrow|wide, --columns 1|2|3.
+doc::PageSettings takePageOptions(std::vector<std::string>& args) {
+  doc::PageSettings page;
+  for (size_t i = 0; i < args.size();) {
+    const std::string& name = args[i];
+    if (name != "--page-size" && name != "--orientation" && name != "--margins" && name != "--columns") {
+      ++i;
+      continue;
+    }
+    if (i + 1 >= args.size()) throw UsageError{name + " needs a value"};
+    const std::string value = args[i + 1];
+    if (name == "--page-size") {
+      auto size = doc::pageSizeFromName(value);
+      if (!size) throw UsageError{"--page-size takes letter, legal or a4"};
+      page.size = *size;
+    } else if (name == "--orientation") {
+      auto orientation = doc::orientationFromName(value);
+      if (!orientation) throw UsageError{"--orientation takes portrait or landscape"};
+      page.orientation = *orientation;
+    } else if (name == "--columns") {
+      if (value != "1" && value != "2" && value != "3") throw UsageError{"--columns takes 1, 2 or 3"};
+      page.columns = std::stoi(value);
+    } else if (auto preset = doc::marginPresetFromName(value); preset && *preset != doc::MarginPreset::Custom) {
+      doc::applyMarginPreset(page, *preset);
+    } else {
+      std::vector<double> sides;
+      std::string rest = value;
+      for (size_t comma; (comma = rest.find(',')) != std::string::npos; rest.erase(0, comma + 1)) {
+        sides.push_back(marginInches(rest.substr(0, comma)));
+      }
+      sides.push_back(marginInches(rest));
+      if (sides.size() == 1) sides.assign(4, sides[0]);
+      if (sides.size() != 4) throw UsageError{"--margins takes one value or four (top,bottom,left,right)"};
+      page.marginPreset = doc::MarginPreset::Custom;
+      page.margins = {sides[0], sides[1], sides[2], sides[3]};
+    }
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+  }
+  return page;
+}
+
 int runConvert(const std::vector<std::string>& allArgs) {
   std::vector<std::string> args = allArgs;
+  const OutputOptions options{takePageOptions(args), {}};
   const auto json = std::find(args.begin(), args.end(), "--json");
   const bool rebuildJson = json != args.end();
   if (rebuildJson) args.erase(json);
@@ -118,16 +190,23 @@ int runConvert(const std::vector<std::string>& allArgs) {
     throw UserError("Cannot read " + input.string() + ": " + error.what());
   }
   for (const std::string& warning : read.warnings) std::cerr << "pryn convert: warning: " << warning << "\n";
-  writeFileAtomically(output, writer.write(doc::nodeToJson(read.document)));
+  OutputOptions named = options;
+  named.title = input.stem().string();
+  writeFileAtomically(output, writer.write(doc::nodeToJson(read.document), named));
   return 0;
 }
 
 const Registration registration{{
     "convert",
     "convert a document between formats (by file extension)",
-    "Usage: pryn convert [--json] <input> <output>\n"
+    "Usage: pryn convert [--json] [page options] <input> <output>\n"
     "  Reads document HTML (.html), document JSON (.json) or a PDF (.pdf, rebuilt as a document)\n"
-    "  and writes document JSON or HTML.\n"
+    "  and writes document JSON or HTML, Word (.docx), PDF (.pdf), plain text (.txt) or Pryn Show (.prynshow).\n"
+    "  Page options for .docx, .pdf and .prynshow:\n"
+    "    --page-size letter|legal|a4      (default letter)\n"
+    "    --orientation portrait|landscape (default portrait)\n"
+    "    --margins INCHES | TOP,BOTTOM,LEFT,RIGHT | normal|narrow|wide (default 1 inch)\n"
+    "    --columns 1|2|3                  (default 1)\n"
     "  --json  with a PDF input: write the rebuild's record (pages, blocks, runs, pictures) as JSON",
     runConvert,
 }};
