@@ -139,3 +139,29 @@ TEST(DocxBadInput, DeepNestingIsCutWithAWarning) {
 
 }  // namespace
 }  // namespace pryn::convert
+
+namespace pryn::convert {
+namespace {
+
+// Writes a false small uncompressed size into the local and central headers.
+void understateSize(Bytes& archive, std::uint32_t claimed) {
+  auto patch = [&](std::size_t at) {
+    for (int i = 0; i < 4; ++i) archive[at + i] = static_cast<std::uint8_t>(claimed >> (8 * i));
+  };
+  for (std::size_t i = 0; i + 4 <= archive.size(); ++i) {
+    std::uint32_t signature = archive[i] | archive[i + 1] << 8 | archive[i + 2] << 16 | static_cast<std::uint32_t>(archive[i + 3]) << 24;
+    if (signature == 0x04034b50 && i + 26 <= archive.size()) patch(i + 22);
+    if (signature == 0x02014b50 && i + 28 <= archive.size()) patch(i + 24);
+  }
+}
+
+TEST(ZipReader, ClaimedSizesAreNotTrusted) {
+  Bytes archive = zipOf({{"word/document.xml", std::string(4u << 20, ' ')}});
+  understateSize(archive, 100);
+  ZipReader zip(archive);
+  ASSERT_EQ(zip.entries().at(0).size, 100u);
+  EXPECT_THROW(zip.read("word/document.xml"), ZipError);
+}
+
+}  // namespace
+}  // namespace pryn::convert

@@ -15,6 +15,10 @@ std::string entryMessage(std::string_view name, std::string_view problem) {
   return "The part " + std::string(name) + " of this file " + std::string(problem);
 }
 
+bool expandsTooMuch(std::uint64_t size, std::uint64_t compressedSize, const ZipLimits& limits) {
+  return size > limits.ratioFloorBytes && size / std::max<std::uint64_t>(compressedSize, 1) > limits.maxRatio;
+}
+
 }  // namespace
 
 struct ZipReader::Members {
@@ -74,7 +78,7 @@ Bytes ZipReader::read(std::string_view name) {
   const ZipLimits& limits = members_->limits;
   std::uint64_t allowed = limits.maxEntryBytes;
   if (entry->size > allowed) throw ZipError(entryMessage(name, "is too large to be opened safely."));
-  if (entry->size > limits.ratioFloorBytes && entry->size / std::max<std::uint64_t>(entry->compressedSize, 1) > limits.maxRatio) {
+  if (expandsTooMuch(entry->size, entry->compressedSize, limits)) {
     throw ZipError(entryMessage(name, "expands far more than a real document would, so it was not opened."));
   }
   std::uint64_t remaining = limits.maxTotalBytes - std::min(members_->totalRead, limits.maxTotalBytes);
@@ -95,6 +99,11 @@ Bytes ZipReader::read(std::string_view name) {
       throw ZipError(entryMessage(name, "is too large to be opened safely."));
     }
     data.insert(data.end(), buffer, buffer + got);
+    // The claimed size may lie; the bytes actually produced are held to the ratio too.
+    if (expandsTooMuch(data.size(), entry->compressedSize, limits)) {
+      zip_fclose(file);
+      throw ZipError(entryMessage(name, "expands far more than a real document would, so it was not opened."));
+    }
   }
   if (zip_fclose(file) != 0) failed = true;
   if (failed) throw ZipError(entryMessage(name, "is damaged and could not be read."));

@@ -22,8 +22,8 @@ class ZipError : public UserError {
 
 struct ZipLimits {
   std::uint64_t maxEntries = 20000;
-  std::uint64_t maxEntryBytes = 256ull << 20;   // uncompressed, one entry
-  std::uint64_t maxTotalBytes = 1024ull << 20;  // uncompressed, all reads together
+  std::uint64_t maxEntryBytes = 128ull << 20;  // uncompressed, one entry
+  std::uint64_t maxTotalBytes = 512ull << 20;  // uncompressed, all reads together
   // An entry bigger than `ratioFloorBytes` may not expand more than this.
   std::uint64_t maxRatio = 200;
   std::uint64_t ratioFloorBytes = 1ull << 20;
@@ -52,8 +52,9 @@ class ZipReader {
   const ZipEntry* find(std::string_view name) const;
 
   // Reads a file entry. Throws ZipError when it is missing, damaged, larger
-  // than the limits allow (its claimed size is not trusted: reading stops at
-  // the limit), or would push the total read past the total limit.
+  // than the limits allow, expands past the ratio, or would push the total
+  // read past the total limit. Claimed sizes are not trusted: reading stops
+  // as soon as the bytes produced break a limit.
   Bytes read(std::string_view name);
   // As read(), for text parts.
   std::string readText(std::string_view name);
