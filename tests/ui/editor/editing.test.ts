@@ -113,6 +113,14 @@ describe("shapes", () => {
     expect(textBox.style.display === "none").toBe(!text);
   });
 
+  it("selects the shape on a click beside its text", () => {
+    const e = open('<div data-shape="textbox"><p>words</p></div>');
+    const body = e.view.dom.querySelector(".zorel-shape") as HTMLElement;
+    body.dispatchEvent(new MouseEvent("mousedown", { bubbles: true }));
+    expect(e.view.state.selection).toBeInstanceOf(NodeSelection);
+    expect(body.querySelector(".zorel-frame")).not.toBeNull();
+  });
+
   it("fills lines and arrows with nothing and the arrow head with the line colour", () => {
     const e = open('<div data-shape="arrow" stroke="#ff0000" fill="#00ff00"></div>');
     const [line, head] = Array.from(e.view.dom.querySelectorAll("svg > *"));

@@ -67,6 +67,14 @@ export abstract class FramedObjectView implements NodeView {
     this.view.dispatch(tr.setSelection(NodeSelection.create(tr.doc, pos)));
   }
 
+  /** Selects this object (a click on it outside its text). */
+  protected selectSelf(): void {
+    const pos = this.getPos();
+    if (pos === undefined) return;
+    this.view.dispatch(this.view.state.tr.setSelection(NodeSelection.create(this.view.state.doc, pos)));
+    this.view.focus();
+  }
+
   stopEvent(event: Event): boolean {
     return frameOwnsEvent(this.frame, event, this.floating());
   }

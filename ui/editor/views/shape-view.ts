@@ -8,6 +8,8 @@ import { FramedObjectView } from "./framed-object-view";
 import { showsText } from "../shape-attrs";
 
 const SVG = "http://www.w3.org/2000/svg";
+/** Room between the figure's edge and its text; clicks there select the shape. */
+const TEXT_INSET = 8;
 
 interface FigurePart {
   tag: "ellipse" | "rect" | "line" | "polygon";
@@ -70,6 +72,12 @@ export class ShapeView extends FramedObjectView {
     this.contentDOM.className = "zorel-shape-text";
     this.body.appendChild(this.contentDOM);
     this.dom.appendChild(this.body);
+    // The shape's own text takes clicks as text; the ring around it selects the shape.
+    this.body.addEventListener("mousedown", (event) => {
+      if (this.frame || this.contentDOM.contains(event.target as Node)) return;
+      event.preventDefault();
+      this.selectSelf();
+    });
     this.redraw();
   }
 
@@ -100,13 +108,13 @@ export class ShapeView extends FramedObjectView {
     this.body.className = `zorel-shape zorel-shape-${attrs.kind}` + (this.frame ? " is-selected" : "");
     this.body.style.cssText =
       `position: absolute; left: ${box.x}px; top: ${box.y}px; width: ${box.w}px; height: ${box.h}px;` +
-      ` opacity: ${attrs.opacity}; transform: rotate(${rotate}deg); transform-origin: center;`;
+      ` box-sizing: border-box; padding: ${TEXT_INSET}px; opacity: ${attrs.opacity}; transform: rotate(${rotate}deg); transform-origin: center;`;
     const figure = drawFigure(attrs);
     if (this.figure) this.figure.replaceWith(figure);
     else this.body.insertBefore(figure, this.contentDOM);
     this.figure = figure;
     this.contentDOM.style.cssText = showsText(attrs.kind)
-      ? "position: relative; box-sizing: border-box; width: 100%; height: 100%; padding: 8px; font-size: 12px; overflow: hidden;"
+      ? "position: relative; width: 100%; height: 100%; font-size: 12px; overflow: hidden;"
       : "display: none;";
   }
 
