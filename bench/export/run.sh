@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Export of a 200-page document, one run each: ours to DOCX against pandoc
+# (HTML → DOCX), ours to PDF against LibreOffice (DOCX → PDF), all from the
+# same content. Prints wall-clock and CPU seconds (user + system, children
+# included) and the ratios of both: on a busy machine the CPU figures are the
+# steadier ones.
+set -euo pipefail
+cd "$(dirname "$0")"
+BUILD_DIR=${PRYN_BUILD_DIR:-../../build}
+pryn="$BUILD_DIR/cli/pryn"
+[ -x "$pryn" ] || { echo "build the command-line tool first (ninja -C $BUILD_DIR pryn)" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+node make-document.mjs 200 "$work/document.html"
+
+seconds() {  # command...: prints "wall cpu" seconds
+  /usr/bin/time -f "%e %U %S" -o "$work/time" "$@" >/dev/null 2>&1
+  awk '{ printf "%s %.2f", $1, $2 + $3 }' "$work/time"
+}
+row() {  # label, "wall cpu"
+  printf "%-24s %8s %8s\n" "$1" ${2}
+}
+ratio() {  # label, theirs "wall cpu", ours "wall cpu"
+  awk -v label="$1" -v theirs="$2" -v ours="$3" 'BEGIN {
+    split(theirs, t, " "); split(ours, o, " ")
+    printf "%s: x%.1f faster by wall clock, x%.1f by CPU time (goal at least 10)\n", label,
+      t[1] / (o[1] > 0 ? o[1] : 0.01), t[2] / (o[2] > 0 ? o[2] : 0.01)
+  }'
+}
+ours_docx=$(seconds "$pryn" convert "$work/document.html" "$work/ours.docx")
+ours_pdf=$(seconds "$pryn" convert "$work/document.html" "$work/ours.pdf")
+pages=$(pdfinfo "$work/ours.pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')
+echo "document: $(wc -c < "$work/document.html") bytes of HTML, ${pages:-?} pages in our PDF"
+printf "%-24s %8s %8s\n" "step" "wall s" "cpu s"
+row "ours html -> docx" "$ours_docx"
+row "ours html -> pdf" "$ours_pdf"
+
+if command -v pandoc >/dev/null; then
+  pandoc_docx=$(seconds pandoc -f html -t docx -o "$work/pandoc.docx" "$work/document.html")
+  row "pandoc html -> docx" "$pandoc_docx"
+  ratio "pandoc / ours (docx)" "$pandoc_docx" "$ours_docx"
+fi
+if command -v soffice >/dev/null; then
+  soffice_pdf=$(seconds soffice --headless --norestore "-env:UserInstallation=file://$work/lo-profile" \
+    --convert-to pdf --outdir "$work/lo" "$work/ours.docx")
+  row "soffice docx -> pdf" "$soffice_pdf"
+  ratio "soffice / ours (pdf)" "$soffice_pdf" "$ours_pdf"
+fi
