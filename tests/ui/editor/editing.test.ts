@@ -116,7 +116,7 @@ describe("shapes", () => {
   it("selects the shape on a click beside its text", () => {
     const e = open('<div data-shape="textbox"><p>words</p></div>');
     const body = e.view.dom.querySelector(".zorel-shape") as HTMLElement;
-    body.dispatchEvent(new MouseEvent("mousedown", { bubbles: true }));
+    body.dispatchEvent(new MouseEvent("mousedown", { bubbles: true, cancelable: true }));
     expect(e.view.state.selection).toBeInstanceOf(NodeSelection);
     expect(body.querySelector(".zorel-frame")).not.toBeNull();
   });
