@@ -212,7 +212,10 @@ std::vector<Block> buildBlocks(const std::vector<Line>& lines) {
   std::map<std::pair<int, int>, std::vector<const Line*>> groups;
   for (const Line& line : lines) groups[{line.page, line.column}].push_back(&line);
   std::vector<Block> blocks;
-  for (auto& [key, group] : groups) {
+  for (auto& entry : groups) {
+    const int page = entry.first.first;
+    const int column = entry.first.second;
+    std::vector<const Line*>& group = entry.second;
     std::stable_sort(group.begin(), group.end(), [](const Line* a, const Line* b) { return a->y > b->y; });
     std::vector<const Line*> current;
     const auto close = [&] {
@@ -228,15 +231,15 @@ std::vector<Block> buildBlocks(const std::vector<Line>& lines) {
       }
       block.text = collapseSpaces(text);
       block.centred = isCentred(*current.front(), kind);
-      block.page = key.first;
-      block.column = key.second;
+      block.page = page;
+      block.column = column;
       block.y = current.front()->y;
       if (!block.text.empty()) blocks.push_back(std::move(block));
       current.clear();
     };
     for (const Line* line : group) {
       if (!current.empty() &&
-          breaksBefore(*current.back(), kindOf(*current.back(), body), *line, kindOf(*line, body), key.second)) {
+          breaksBefore(*current.back(), kindOf(*current.back(), body), *line, kindOf(*line, body), column)) {
         close();
       }
       current.push_back(line);
