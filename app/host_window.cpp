@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include "asset_scheme.h"
@@ -12,6 +14,7 @@
 #include "core/menu_table.h"
 #include "core/packed_assets.h"
 #include "core/startup_requests.h"
+#include "dialogs.h"
 #include "menu_bar.h"
 #include "services/app_paths.h"
 
@@ -26,6 +29,25 @@ constexpr const char* kProductName = "Pryn Write";
 constexpr const char* kMessageHandler = "pryn";
 // How long a dirty close waits for the page to answer before the page counts as hung.
 constexpr guint kHungPageMilliseconds = 3000;
+// Background commands (import, export, page rendering) run on this many threads.
+constexpr gint kBackgroundThreads = 2;
+
+// One background command: its work on a pool thread, its answer back on the main loop.
+struct BackgroundJob {
+  std::function<Reply()> work;
+  Responder done;
+  Reply reply;
+};
+
+void runBackgroundJob(gpointer data, gpointer) {
+  auto* job = static_cast<BackgroundJob*>(data);
+  job->reply = job->work();
+  g_idle_add([](gpointer finished) -> gboolean {
+    std::unique_ptr<BackgroundJob> job(static_cast<BackgroundJob*>(finished));
+    job->done(std::move(job->reply));
+    return G_SOURCE_REMOVE;
+  }, job);
+}
 
 bool isExternalUri(const std::string& uri) {
   return uri.rfind("http://", 0) == 0 || uri.rfind("https://", 0) == 0 || uri.rfind("mailto:", 0) == 0;
@@ -54,7 +76,12 @@ HostWindow::HostWindow(HostOptions options) : options_(std::move(options)) {
       return nlohmann::json(nullptr);
     });
   }
+  workers_ = g_thread_pool_new(runBackgroundJob, nullptr, kBackgroundThreads, FALSE, nullptr);
+  channel_.setBackgroundRunner([this](std::function<Reply()> work, Responder done) {
+    g_thread_pool_push(workers_, new BackgroundJob{std::move(work), std::move(done), {}}, nullptr);
+  });
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  registerDialogCommands(channel_, GTK_WINDOW(window_), options_.automation);
   gtk_window_set_title(GTK_WINDOW(window_), kProductName);
   gtk_window_set_default_size(GTK_WINDOW(window_), kDefaultWidth, kDefaultHeight);
   GdkGeometry minimum{};
@@ -77,7 +104,8 @@ HostWindow::HostWindow(HostOptions options) : options_(std::move(options)) {
   connectSignals();
 }
 
-HostWindow::~HostWindow() = default;
+// Waits for running background work (it uses the blob store); queued work is dropped.
+HostWindow::~HostWindow() { g_thread_pool_free(workers_, TRUE, TRUE); }
 
 void HostWindow::createWebView() {
   WebKitWebsiteDataManager* manager = dataManager();
@@ -285,24 +313,31 @@ gboolean HostWindow::onKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer 
   return gtk_window_propagate_key_event(GTK_WINDOW(widget), event);
 }
 
+// Commands may answer later (dialogs, background work): the reply and its
+// script context are kept until the answer comes, always on the main loop.
 gboolean HostWindow::onScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                      gpointer self) {
   auto* host = static_cast<HostWindow*>(self);
+  JSCContext* script = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
+  webkit_script_message_reply_ref(reply);
+  Responder answer = [script, reply](Reply answer) {
+    nlohmann::json envelope = answer.ok ? nlohmann::json{{"ok", std::move(answer.result)}}
+                                        : nlohmann::json{{"err", answer.error}};
+    std::string text = envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    JSCValue* result = jsc_value_new_string(script, text.c_str());
+    webkit_script_message_reply_return_value(reply, result);
+    g_object_unref(result);
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(script);
+  };
   CommandContext context{*host};
-  Reply answer = jsc_value_is_string(value)
-                     ? [&] {
-                         char* text = jsc_value_to_string(value);
-                         Reply r = host->channel_.callFromMessage(text, context);
-                         g_free(text);
-                         return r;
-                       }()
-                     : Reply{false, nullptr, "Malformed command message"};
-  nlohmann::json envelope = answer.ok ? nlohmann::json{{"ok", std::move(answer.result)}}
-                                      : nlohmann::json{{"err", answer.error}};
-  std::string text = envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  JSCValue* result = jsc_value_new_string(jsc_value_get_context(value), text.c_str());
-  webkit_script_message_reply_return_value(reply, result);
-  g_object_unref(result);
+  if (!jsc_value_is_string(value)) {
+    answer(Reply{false, nullptr, "Malformed command message"});
+    return TRUE;
+  }
+  char* text = jsc_value_to_string(value);
+  host->channel_.dispatchMessage(text, context, std::move(answer));
+  g_free(text);
   return TRUE;
 }
 

@@ -70,6 +70,7 @@ class HostWindow : public HostActions {
   ExitGuard exitGuard_;
   BlobStore blobs_;
   CommandChannel channel_;
+  GThreadPool* workers_ = nullptr;
   std::vector<std::string> droppedPaths_;
   bool pageAlive_ = true;
   bool closeProbePending_ = false;

@@ -1,5 +1,7 @@
 #include "core/command_channel.h"
 
+#include <memory>
+
 #include "base/errors.h"
 
 namespace pryn::host {
@@ -46,38 +48,79 @@ Reply failure(std::string message) { return Reply{false, nullptr, std::move(mess
 }  // namespace
 
 void CommandChannel::add(const std::string& name, std::vector<ArgSpec> args, CommandHandler run) {
+  addDeferred(name, std::move(args),
+              [run = std::move(run)](const json& given, CommandContext& context, Responder answer) {
+                answer(Reply{true, run(given, context), {}});
+              });
+}
+
+void CommandChannel::addDeferred(const std::string& name, std::vector<ArgSpec> args, DeferredHandler run) {
   commands_[name] = Command{std::move(args), std::move(run)};
 }
 
-Reply CommandChannel::call(const std::string& name, const json& args, CommandContext& context) const {
+void CommandChannel::addBackground(const std::string& name, std::vector<ArgSpec> args, BackgroundWork work) {
+  addDeferred(name, std::move(args), [this, work = std::move(work)](const json& given, CommandContext&, Responder answer) {
+    runner_(
+        [work, given]() -> Reply {
+          try {
+            return Reply{true, work(given), {}};
+          } catch (const std::exception& error) {
+            return failure(error.what());
+          }
+        },
+        std::move(answer));
+  });
+}
+
+void CommandChannel::dispatch(const std::string& name, const json& args, CommandContext& context,
+                              Responder answer) const {
   auto found = commands_.find(name);
-  if (found == commands_.end()) return failure("Unknown command: " + name);
+  if (found == commands_.end()) return answer(failure("Unknown command: " + name));
   static const json kNoArgs = json::object();
   const json& given = args.is_null() ? kNoArgs : args;
-  if (!given.is_object()) return failure("Command " + name + ": arguments must be an object");
+  if (!given.is_object()) return answer(failure("Command " + name + ": arguments must be an object"));
   for (const ArgSpec& spec : found->second.args) {
     auto value = given.find(spec.key);
     if (value == given.end() || value->is_null()) {
       if (spec.optional) continue;
-      return failure("Command " + name + ": missing argument `" + spec.key + "`");
+      return answer(failure("Command " + name + ": missing argument `" + spec.key + "`"));
     }
     if (!hasType(*value, spec.type)) {
-      return failure("Command " + name + ": argument `" + spec.key + "` must be " + typeName(spec.type));
+      return answer(failure("Command " + name + ": argument `" + spec.key + "` must be " + typeName(spec.type)));
     }
   }
+  // A handler that throws before answering has not answered; one that throws after has.
+  auto answered = std::make_shared<bool>(false);
+  Responder once = [answered, answer](Reply reply) {
+    if (*answered) return;
+    *answered = true;
+    answer(std::move(reply));
+  };
   try {
-    return Reply{true, found->second.run(given, context), {}};
+    found->second.run(given, context, once);
   } catch (const std::exception& error) {
-    return failure(error.what());
+    once(failure(error.what()));
   }
 }
 
-Reply CommandChannel::callFromMessage(const std::string& message, CommandContext& context) const {
+void CommandChannel::dispatchMessage(const std::string& message, CommandContext& context, Responder answer) const {
   json parsed = json::parse(message, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("name") || !parsed["name"].is_string()) {
-    return failure("Malformed command message");
+    return answer(failure("Malformed command message"));
   }
-  return call(parsed["name"].get<std::string>(), parsed.value("args", json::object()), context);
+  dispatch(parsed["name"].get<std::string>(), parsed.value("args", json::object()), context, std::move(answer));
+}
+
+Reply CommandChannel::call(const std::string& name, const json& args, CommandContext& context) const {
+  auto reply = std::make_shared<std::optional<Reply>>();
+  dispatch(name, args, context, [reply](Reply answer) { *reply = std::move(answer); });
+  return *reply ? std::move(**reply) : failure("Command " + name + " answers later");
+}
+
+Reply CommandChannel::callFromMessage(const std::string& message, CommandContext& context) const {
+  auto reply = std::make_shared<std::optional<Reply>>();
+  dispatchMessage(message, context, [reply](Reply answer) { *reply = std::move(answer); });
+  return *reply ? std::move(**reply) : failure("Command answers later");
 }
 
 Bytes bytesFrom(const json& value) {

@@ -53,11 +53,6 @@ struct CommandContext {
 
 using CommandHandler = std::function<json(const json& args, CommandContext& context)>;
 
-struct Command {
-  std::vector<ArgSpec> args;
-  CommandHandler run;
-};
-
 // One answer per call: a JSON result or a plain message for the user.
 struct Reply {
   bool ok = true;
@@ -65,20 +60,47 @@ struct Reply {
   std::string error;
 };
 
+// Receives a call's one answer; deferred commands call it later, on the main loop.
+using Responder = std::function<void(Reply)>;
+// A command that answers later (a native dialog, work on another thread). It
+// must call `answer` exactly once; exceptions it throws before that become the
+// error reply.
+using DeferredHandler = std::function<void(const json& args, CommandContext& context, Responder answer)>;
+// Work that must not hold the main loop. It runs on a worker thread, so it
+// gets only its arguments: no HostActions, nothing of GTK.
+using BackgroundWork = std::function<json(const json& args)>;
+// Runs `work` off the main thread and hands its reply to `done` on the main
+// thread. The default runner runs both at once on the calling thread.
+using BackgroundRunner = std::function<void(std::function<Reply()> work, Responder done)>;
+
+struct Command {
+  std::vector<ArgSpec> args;
+  DeferredHandler run;
+};
+
 class CommandChannel {
  public:
   void add(const std::string& name, std::vector<ArgSpec> args, CommandHandler run);
+  void addDeferred(const std::string& name, std::vector<ArgSpec> args, DeferredHandler run);
+  void addBackground(const std::string& name, std::vector<ArgSpec> args, BackgroundWork work);
   bool has(const std::string& name) const { return commands_.count(name) != 0; }
+  void setBackgroundRunner(BackgroundRunner runner) { runner_ = std::move(runner); }
 
-  // Validates, runs and wraps the answer; UserError and other exceptions become
-  // the error message. Never throws.
-  Reply call(const std::string& name, const json& args, CommandContext& context) const;
-
+  // Validates, runs and hands the wrapped answer to `answer` exactly once:
+  // at once for plain commands, later for deferred and background ones.
+  // UserError and other exceptions become the error message. Never throws.
+  void dispatch(const std::string& name, const json& args, CommandContext& context, Responder answer) const;
   // The page's message: {"name": string, "args": object}.
+  void dispatchMessage(const std::string& message, CommandContext& context, Responder answer) const;
+
+  // dispatch for callers that need the answer now; a command that has not
+  // answered by the time it returns fails with "Command {name} answers later".
+  Reply call(const std::string& name, const json& args, CommandContext& context) const;
   Reply callFromMessage(const std::string& message, CommandContext& context) const;
 
  private:
   std::map<std::string, Command> commands_;
+  BackgroundRunner runner_ = [](std::function<Reply()> work, Responder done) { done(work()); };
 };
 
 // Reads a byte-array argument (JSON array of integers 0–255).

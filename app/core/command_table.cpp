@@ -3,6 +3,7 @@
 #include "core/command_table.h"
 
 #include "base/errors.h"
+#include "core/engine_commands.h"
 #include "services/file_commands.h"
 #include "services/recent_files.h"
 
@@ -151,6 +152,7 @@ void registerCommands(CommandChannel& channel, ExitGuard& exitGuard, BlobStore& 
   registerFileCommands(channel);
   registerBlobCommands(channel, blobs);
   registerWindowCommands(channel, exitGuard);
+  registerEngineCommands(channel, blobs);
 }
 
 }  // namespace pryn::host

@@ -18,7 +18,9 @@ import type { PrynEditor } from "../editor/editor";
 import { baseName, editorText, insertImage, insertPlainParagraphs, isImageFile, readAsDataUrl } from "./editorActions";
 import { EditorHost } from "./EditorHost";
 import { createDocumentFlows } from "./flows";
-import type { DocumentFlows, RecentFile } from "./flows";
+import type { DocumentChange, DocumentFlows, PdfSource, RecentFile } from "./flows";
+import { OpenRecentDialog, ScannedBanner } from "./document-flows/FlowViews";
+import { PdfWorkspace } from "../pdf/PdfWorkspace";
 import { hostPresent } from "./hostPresence";
 import type { LeaveChoice } from "./leaveCheck";
 import { createLeaveCheck } from "./leaveCheck";
@@ -81,7 +83,6 @@ async function readImagePath(path: string): Promise<Blob> {
 /** Panels that arrive with their own features; the shell already routes to them. */
 const laterPanels = {
   templates: () => undefined,
-  openRecent: () => undefined,
   tips: () => undefined,
   account: () => undefined,
 };
@@ -93,7 +94,10 @@ export function App() {
   const [content, setContent] = useState("<p></p>");
   const [contentKey, setContentKey] = useState(0);
   const [phase, setPhase] = useState<Phase>("idle");
-  const [status] = useState(INITIAL_STATUS);
+  const [status, setStatus] = useState(INITIAL_STATUS);
+  const [pdf, setPdf] = useState<PdfSource | null>(null);
+  const [scannedPages, setScannedPages] = useState<number[]>([]);
+  const [openRecentShown, setOpenRecentShown] = useState(false);
   const [notice, setNotice] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [dirty, setDirty] = useState(false);
@@ -115,8 +119,8 @@ export function App() {
   const imageChooser = useRef<HTMLInputElement>(null);
 
   // Flows resume after awaits: they read these, never a captured render's values.
-  const live = useRef({ dirty, documentName, documentPath: null as string | null, editor, zoom });
-  Object.assign(live.current, { dirty, documentName, editor, zoom });
+  const live = useRef({ dirty, documentName, documentPath: null as string | null, editor, zoom, phase, pageSettings });
+  Object.assign(live.current, { dirty, documentName, editor, zoom, phase, pageSettings });
 
   const confirmLeave: () => Promise<boolean> = useMemo(
     () =>
@@ -133,22 +137,44 @@ export function App() {
     () =>
       createDocumentFlows({
         confirmLeave,
-        loadDocument: (document) => {
-          live.current.dirty = document.dirty;
-          live.current.documentPath = document.path;
-          setContent(document.html);
-          setContentKey((key) => key + 1);
-          setDocumentName(document.name);
-          setDirty(document.dirty);
-          setNotice(null);
-          setError(null);
-          setPhase("reconstructed");
-        },
-        // Page settings arrive with the page view; a new document will reset them here.
+        apply: applyDocumentChange,
+        phase: () => live.current.phase,
+        documentName: () => live.current.documentName,
+        documentPath: () => live.current.documentPath,
+        documentJson: () => live.current.editor?.getJSON() ?? null,
+        pageSettings: () => live.current.pageSettings,
         resetPageSettings: () => setPageSettings(DEFAULT_PAGE_SETTINGS),
+        desktop,
       }),
     [],
   );
+
+  // The flows' changes to the open document; the live copy first, for steps that resume after an await.
+  function applyDocumentChange(change: DocumentChange) {
+    if (change.dirty !== undefined) {
+      live.current.dirty = change.dirty;
+      setDirty(change.dirty);
+    }
+    if (change.path !== undefined) live.current.documentPath = change.path;
+    if (change.name !== undefined) {
+      live.current.documentName = change.name;
+      setDocumentName(change.name);
+    }
+    if (change.phase !== undefined) {
+      live.current.phase = change.phase;
+      setPhase(change.phase);
+    }
+    if (change.html !== undefined) {
+      setContent(change.html);
+      setContentKey((key) => key + 1);
+    }
+    if (change.status !== undefined) setStatus(change.status);
+    if (change.notice !== undefined) setNotice(change.notice);
+    if (change.error !== undefined) setError(change.error);
+    if (change.pdf !== undefined) setPdf(change.pdf);
+    if (change.scannedPages !== undefined) setScannedPages(change.scannedPages);
+    if (change.recent !== undefined) setRecent(change.recent);
+  }
 
   const changeZoom = (next: number, mode: ZoomMode = "fixed") => {
     const clamped = clampZoom(next);
@@ -198,7 +224,7 @@ export function App() {
       case "new": return void flows.newDocument();
       case "new-template": return laterPanels.templates();
       case "open": return void flows.open();
-      case "open-recent": return laterPanels.openRecent();
+      case "open-recent": return setOpenRecentShown(true);
       case "save": return void flows.save();
       case "save-as-menu": return setSaveAsOpen(true);
       case "export-pdf": return void flows.saveAs("pdf");
@@ -319,6 +345,7 @@ export function App() {
         return;
       }
       if (paths[0]) void flows.openPath(paths[0]);
+      else if (file) void flows.openDropped(file);
     };
     window.addEventListener("dragover", onDragOver, true);
     window.addEventListener("drop", onDrop, true);
@@ -395,6 +422,9 @@ export function App() {
             {error}
           </div>
         )}
+        {phase === "reconstructed" && scannedPages.length > 0 && (
+          <ScannedBanner pageCount={scannedPages.length} onRead={() => void flows.readScannedText()} />
+        )}
       </div>
       <main class="main-area">
         <EditorHost
@@ -421,6 +451,15 @@ export function App() {
           findMode={phase === "reconstructed" ? findMode : null}
           onCloseFind={() => setFindMode(null)}
         />
+        {phase === "pdf" && pdf && (
+          <PdfWorkspace
+            key={pdf.id}
+            blob={pdf.blob}
+            fileName={pdf.name}
+            onEditAsDocument={() => void flows.editAsDocument()}
+            onBindExport={flows.bindPdfExporter}
+          />
+        )}
         {phase === "idle" && (
           <div class="start-overlay">
             <StartCard
@@ -456,6 +495,16 @@ export function App() {
         }}
       />
       {aboutOpen && <AboutDialog onClose={() => setAboutOpen(false)} />}
+      {openRecentShown && (
+        <OpenRecentDialog
+          files={recent}
+          onOpen={(file) => {
+            setOpenRecentShown(false);
+            void flows.openRecent(file);
+          }}
+          onClose={() => setOpenRecentShown(false)}
+        />
+      )}
       {question && <UnsavedChangesDialog name={question.name} onChoose={answerQuestion} />}
     </div>
   );

@@ -1,0 +1,248 @@
+// Engine commands: import, export and the PDF workspace's page rendering.
+// Bulk bytes stay in the blob store (the page passes and receives handles);
+// everything that can take long runs as background work off the main loop.
+#include "core/engine_commands.h"
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+#include "base/errors.h"
+#include "convert/export/docx_export.h"
+#include "convert/export/pdf_export.h"
+#include "convert/export/plain_text.h"
+#include "convert/export/prynshow_export.h"
+#include "convert/export/prynshow_fonts.h"
+#include "convert/import/doc_conversion.h"
+#include "convert/import/import_dispatcher.h"
+#include "convert/rebuild/rebuild_json.h"
+#include "doc/page_settings.h"
+#include "pdf/pdf_document.h"
+#include "services/file_commands.h"
+
+namespace pryn::host {
+namespace {
+
+constexpr ArgType kString = ArgType::String;
+// Past this a page's picture is larger than any screen needs (and the renderer refuses huge ones anyway).
+constexpr double kLargestPageScale = 8;
+constexpr double kSmallestPageScale = 0.01;
+
+const std::string& text(const json& args, const char* key) { return args.at(key).get_ref<const std::string&>(); }
+
+std::string fileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+convert::ImportOptions importOptions(const std::string& name) {
+  convert::ImportOptions options;
+  if (convert::fileKindFromName(name) == convert::FileKind::Doc && convert::libreOfficeAvailable()) {
+    options.convertDocToDocx = [](const Bytes& doc) { return convert::convertDocToDocxWithLibreOffice(doc); };
+  }
+  return options;
+}
+
+// The import result for the page. The PDF's runs and pictures are only needed
+// for a later OCR pass of scanned pages, so they stay in the host as one JSON
+// blob, and only when there are scanned pages to read.
+json importResultJson(convert::ImportResult result, BlobStore& blobs) {
+  json answer{{"html", std::move(result.html)},
+              {"warnings", std::move(result.warnings)},
+              {"kind", convert::fileKindName(result.kind)},
+              {"scannedPages", result.scannedPages}};
+  if (result.kind == convert::FileKind::Pdf && !result.scannedPages.empty()) {
+    json runs = json::array();
+    for (const rebuild::TextRun& run : result.pdfRuns) runs.push_back(rebuild::toJson(run));
+    json images = json::array();
+    for (const rebuild::PagePicture& picture : result.pdfImages) images.push_back(rebuild::toJson(picture));
+    std::string data =
+        json{{"pdfRuns", std::move(runs)}, {"pdfImages", std::move(images)}}.dump(-1, ' ', false, json::error_handler_t::replace);
+    answer["pdfData"] = blobs.put(Bytes(data.begin(), data.end()), "application/json");
+  }
+  return answer;
+}
+
+json importBytes(const std::string& name, const Bytes& bytes, BlobStore& blobs) {
+  return importResultJson(convert::importFile(name, bytes, importOptions(name)), blobs);
+}
+
+double marginOr(const json& margins, const char* side, double fallback) {
+  auto value = margins.find(side);
+  if (value == margins.end() || !value->is_number()) return fallback;
+  double inches = value->get<double>();
+  return std::isfinite(inches) && inches >= 0 && inches < 100 ? inches : fallback;
+}
+
+// The shell's page settings record; unknown or missing fields keep the defaults.
+doc::PageSettings pageSettingsFrom(const json& given) {
+  doc::PageSettings settings;
+  if (!given.is_object()) return settings;
+  auto name = [&given](const char* key) { return given.contains(key) && given[key].is_string() ? given[key].get<std::string>() : ""; };
+  if (auto size = doc::pageSizeFromName(name("size"))) settings.size = *size;
+  if (auto orientation = doc::orientationFromName(name("orientation"))) settings.orientation = *orientation;
+  if (auto preset = doc::marginPresetFromName(name("marginPreset"))) settings.marginPreset = *preset;
+  if (given.contains("margins") && given["margins"].is_object()) {
+    const json& margins = given["margins"];
+    settings.margins = {marginOr(margins, "top", 1), marginOr(margins, "bottom", 1), marginOr(margins, "left", 1),
+                        marginOr(margins, "right", 1)};
+  }
+  if (given.contains("columns") && given["columns"].is_number_integer()) {
+    settings.columns = std::clamp(given["columns"].get<int>(), 1, 3);
+  }
+  if (name("lineNumbers") == "continuous") settings.lineNumbers = doc::LineNumbers::Continuous;
+  if (name("hyphenation") == "auto") settings.hyphenation = doc::Hyphenation::Auto;
+  return settings;
+}
+
+struct ExportedFile {
+  Bytes bytes;
+  const char* mimeType;
+};
+
+// Pryn Show files carry the fonts the document uses, read from the system's font folders.
+Bytes exportPrynShowFile(const json& document, const doc::PageSettings& settings, const std::string& title) {
+  convert::PrynShowOptions options;
+  options.title = title;
+  options.settings = settings;
+  options.fonts = convert::collectFonts(convert::fontIdsUsed(document), convert::readLocalFontFile);
+  return convert::exportPrynShow(document, options);
+}
+
+ExportedFile exportDocument(const json& document, const doc::PageSettings& settings, const std::string& format,
+                            const std::string& title) {
+  if (format == "docx") {
+    return {convert::exportDocx(document, settings),
+            "application/vnd.openxmlformats-officedocument.wordprocessingml.document"};
+  }
+  if (format == "pdf") return {convert::exportPdf(document, settings), "application/pdf"};
+  if (format == "txt") {
+    std::string plain = convert::documentPlainText(document);
+    return {Bytes(plain.begin(), plain.end()), "text/plain; charset=utf-8"};
+  }
+  if (format == "prynshow") {
+    return {exportPrynShowFile(document, settings, title), "application/vnd.prynshow.document"};
+  }
+  throw UserError("Unknown export format: " + format);
+}
+
+// Open PDFs of the workspace by handle. A document belongs to one thread at a
+// time, so each carries its own lock; renders of different PDFs run side by side.
+class OpenPdfs {
+ public:
+  struct Entry {
+    explicit Entry(pdf::PdfDocument opened) : document(std::move(opened)) {}
+    std::mutex lock;
+    pdf::PdfDocument document;
+  };
+
+  std::string add(pdf::PdfDocument document) {
+    std::lock_guard guard(mutex_);
+    std::string handle = "p" + std::to_string(next_++);
+    entries_[handle] = std::make_shared<Entry>(std::move(document));
+    return handle;
+  }
+  std::shared_ptr<Entry> require(const std::string& handle) const {
+    std::lock_guard guard(mutex_);
+    auto found = entries_.find(handle);
+    if (found == entries_.end()) throw UserError("This PDF is no longer open.");
+    return found->second;
+  }
+  void remove(const std::string& handle) {
+    std::lock_guard guard(mutex_);
+    entries_.erase(handle);
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::string, std::shared_ptr<Entry>> entries_;
+  std::uint64_t next_ = 1;
+};
+
+json openPdfJson(const Bytes& bytes, OpenPdfs& pdfs) {
+  pdf::PdfDocument document = pdf::PdfDocument::load(bytes);
+  json sizes = json::array();
+  int pageCount = document.pageCount();
+  for (int page = 1; page <= pageCount; ++page) {
+    pdf::PageSize size = document.pageSize(page);
+    sizes.push_back({{"width", size.width}, {"height", size.height}});
+  }
+  return {{"handle", pdfs.add(std::move(document))}, {"pageCount", pageCount}, {"pageSizes", std::move(sizes)}};
+}
+
+json renderPageJson(const json& args, OpenPdfs& pdfs, BlobStore& blobs) {
+  auto entry = pdfs.require(text(args, "handle"));
+  std::int64_t page = args.at("page").get<std::int64_t>();
+  double scale = args.at("scale").get<double>();
+  if (!std::isfinite(scale) || scale < kSmallestPageScale || scale > kLargestPageScale) {
+    throw UserError("The page scale is out of range.");
+  }
+  std::lock_guard guard(entry->lock);
+  if (page < 1 || page > entry->document.pageCount()) {
+    throw UserError("Page " + std::to_string(page) + " is not in this PDF.");
+  }
+  pdf::RenderedPage rendered = entry->document.renderPng(static_cast<int>(page), scale);
+  std::size_t size = rendered.png.size();
+  return {{"blob", blobs.put(std::move(rendered.png), "image/png")},
+          {"size", size},
+          {"width", rendered.imageWidth},
+          {"height", rendered.imageHeight}};
+}
+
+void registerImportCommands(CommandChannel& channel, BlobStore& blobs) {
+  channel.addBackground("import_file", {{"path", kString}, {"options", ArgType::Object, true}},
+                        [&blobs](const json& args) {
+                          const std::string& path = text(args, "path");
+                          return importBytes(fileNameOf(path), services::readFileBytes(path), blobs);
+                        });
+  channel.addBackground("import_blob", {{"blob", kString}, {"name", kString}, {"options", ArgType::Object, true}},
+                        [&blobs](const json& args) {
+                          auto bytes = blobs.require(text(args, "blob"));
+                          return importBytes(text(args, "name"), *bytes, blobs);
+                        });
+}
+
+void registerExportCommands(CommandChannel& channel, BlobStore& blobs) {
+  channel.addBackground(
+      "export_document",
+      {{"doc", ArgType::Object}, {"settings", ArgType::Object, true}, {"format", kString}, {"title", kString, true}},
+      [&blobs](const json& args) {
+        ExportedFile file = exportDocument(args.at("doc"), pageSettingsFrom(args.value("settings", json::object())),
+                                           text(args, "format"), args.value("title", ""));
+        std::size_t size = file.bytes.size();
+        return json{{"blob", blobs.put(std::move(file.bytes), file.mimeType)}, {"size", size}};
+      });
+}
+
+void registerPdfCommands(CommandChannel& channel, BlobStore& blobs) {
+  auto pdfs = std::make_shared<OpenPdfs>();
+  channel.addBackground("pdf_open", {{"path", kString, true}, {"blob", kString, true}},
+                        [&blobs, pdfs](const json& args) {
+                          if (args.contains("blob") && args["blob"].is_string()) {
+                            return openPdfJson(*blobs.require(text(args, "blob")), *pdfs);
+                          }
+                          if (args.contains("path") && args["path"].is_string()) {
+                            return openPdfJson(services::readFileBytes(text(args, "path")), *pdfs);
+                          }
+                          throw UserError("Command pdf_open: give a `path` or a `blob`");
+                        });
+  channel.addBackground("pdf_render_page",
+                        {{"handle", kString}, {"page", ArgType::Integer}, {"scale", ArgType::Number}},
+                        [&blobs, pdfs](const json& args) { return renderPageJson(args, *pdfs, blobs); });
+  channel.add("pdf_close", {{"handle", kString}}, [pdfs](const json& args, CommandContext&) {
+    pdfs->remove(text(args, "handle"));
+    return json(nullptr);
+  });
+}
+
+}  // namespace
+
+void registerEngineCommands(CommandChannel& channel, BlobStore& blobs) {
+  registerImportCommands(channel, blobs);
+  registerExportCommands(channel, blobs);
+  registerPdfCommands(channel, blobs);
+  // Scanned pages are read once the OCR engine is wired in; until then the page says so.
+  channel.add("ocr_available", {}, [](const json&, CommandContext&) { return json(false); });
+}
+
+}  // namespace pryn::host

@@ -1,0 +1,177 @@
+// Open, rebuild, edit, save and reopen in the real app; the native dialogs are
+// answered through the automation hook.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { App, sleep } from "./harness.mjs";
+
+const buttonNamed = (app, text) =>
+  app.exec(`[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0]).click()`, text);
+const statusText = (app) => app.exec(`return document.querySelector(".status-text")?.textContent`);
+const waitForStatus = (app, text, timeoutMs = 20000) =>
+  app.waitFor(async () => (await statusText(app)) === text, timeoutMs, `status "${text}"`);
+const editorHtml = (app) => app.exec(`return document.querySelector(".zorel-doc").innerHTML`);
+const answerDialogs = (app, ...answers) => app.invoke("automation_answer_dialogs", { answers });
+const lastDialog = async (app) => (await app.invoke("automation_dialog_requests")).ok.at(-1);
+const emit = (app, name, payload) => app.exec(`window.__prynEmit(arguments[0], arguments[1])`, name, payload);
+
+function scratchFolder() {
+  return mkdtempSync(join(tmpdir(), "pryn-flows-"));
+}
+
+test("the letter sample: workspace, Edit as document, typing, Save As Word and reopening", async () => {
+  const app = await App.launch();
+  const folder = scratchFolder();
+  try {
+    await buttonNamed(app, "Business letter");
+    await waitForStatus(app, "Opened letter.pdf");
+    await app.waitFor(() => app.exec(`return document.querySelector('.pdf-pages img[alt="Page 1"]')?.complete`), 20000, "page 1 drawn");
+    assert.deepEqual(
+      await app.exec(`return [...document.querySelectorAll(".pdf-thumb")].map((e) => e.textContent)`),
+      ["Page 1UpDown"],
+    );
+    assert.equal(await app.exec(`return document.querySelector(".pdf-toolbar .on").textContent`), "Highlight");
+    assert.equal(await app.exec(`return document.querySelector(".pdf-label").textContent`), "letter.pdf");
+
+    await buttonNamed(app, "Edit as document");
+    await waitForStatus(app, "Reconstructed from letter.pdf");
+    const html = await editorHtml(app);
+    assert.match(html, /<h[12][^>]*>(<[^>]+>)*Harbor Lane Consulting(<\/[^>]+>)*<\/h[12]>/);
+    assert.match(html, /<p[^>]*>Dear Ms. Okafor,<\/p>/);
+    assert.match(html, /Thank you for meeting with our team last week/);
+    assert.equal(await app.exec(`return document.querySelector(".pdf-workspace")`), null);
+
+    await app.exec(`document.querySelector(".zorel-doc").focus()`);
+    app.keys("ctrl+End", "Return", "Z", "e", "b", "r", "a");
+    await app.waitFor(() => app.exec(`return document.querySelector(".zorel-doc").textContent.endsWith("Zebra")`), 5000, "typed text");
+    assert.ok(await app.exec(`return document.querySelector(".doc-dirty.is-dirty") !== null`));
+
+    const target = join(folder, "letter-edited.docx");
+    await answerDialogs(app, target);
+    await buttonNamed(app, "Save As");
+    await app.waitFor(() => app.exec(`return document.querySelector(".save-as-menu") !== null`), 3000, "Save As menu");
+    await buttonNamed(app, "Word (.docx)");
+    await waitForStatus(app, "Saved letter-edited.docx");
+    assert.deepEqual(await lastDialog(app), {
+      kind: "save",
+      title: "Save As",
+      defaultName: "letter.docx",
+      filters: [{ name: "Word document", extensions: ["docx"] }],
+    });
+    assert.ok(existsSync(target));
+    assert.equal(await app.exec(`return document.title`), "letter-edited.docx - Pryn Write");
+    assert.equal(await app.exec(`return document.querySelector(".doc-dirty")`), null);
+
+    await buttonNamed(app, "New");
+    await waitForStatus(app, "New document");
+    await answerDialogs(app, target);
+    await buttonNamed(app, "Open");
+    await waitForStatus(app, "Opened letter-edited.docx");
+    const reopened = await editorHtml(app);
+    assert.match(reopened, /<h[12][^>]*>(<[^>]+>)*Harbor Lane Consulting(<\/[^>]+>)*<\/h[12]>/);
+    assert.match(reopened, /Zebra/);
+    assert.equal((await lastDialog(app)).title, "Open document");
+    const recent = (await app.invoke("get_recent_files")).ok;
+    assert.equal(recent[0].path, target);
+  } finally {
+    await app.quit();
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test("text files open by extension in any case; other files fail with the importer's message", async () => {
+  const app = await App.launch();
+  const folder = scratchFolder();
+  try {
+    const report = join(folder, "report.TXT");
+    writeFileSync(report, "First line\nSecond line\n");
+    await emit(app, "app-open-path", [report]);
+    await waitForStatus(app, "Opened report.TXT");
+    assert.match(await editorHtml(app), /Second line/);
+    await answerDialogs(app, null);
+    await app.exec(`window.__prynEmit("app-menu", "file-save")`);
+    await app.waitFor(async () => (await lastDialog(app))?.defaultName === "report.txt", 5000, "proposed report.txt");
+
+    const notes = join(folder, "notes.md");
+    writeFileSync(notes, "# Notes\n");
+    await emit(app, "app-open-path", [notes]);
+    await waitForStatus(app, "Could not open this file.");
+    assert.equal(await app.exec(`return document.documentElement.dataset.ready`), "error");
+    assert.equal(
+      await app.exec(`return document.querySelector(".banner-error").textContent`),
+      "Pryn Write can open PDF, Word (.docx, .doc), Pages, and text files.",
+    );
+  } finally {
+    await app.quit();
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test("a cancelled save keeps the document and stops a pending close; the Pryn Show export keeps dirty", async () => {
+  const app = await App.launch();
+  const folder = scratchFolder();
+  try {
+    await buttonNamed(app, "Blank document");
+    await app.exec(`document.querySelector(".zorel-doc").focus()`);
+    app.keys("H", "i");
+    await app.waitFor(() => app.exec(`return document.querySelector(".doc-dirty.is-dirty") !== null`), 5000, "dirty");
+
+    await answerDialogs(app, null);
+    await app.invoke("automation_close_window");
+    await app.waitFor(() => app.exec(`return document.querySelector("[role=alertdialog]") !== null`), 5000, "question");
+    await buttonNamed(app, "Save");
+    await app.waitFor(async () => (await lastDialog(app))?.defaultName === "Untitled.docx", 5000, "save dialog");
+    await sleep(300);
+    assert.equal(await app.exec(`return document.title`), "Untitled - Pryn Write");
+    assert.ok(await app.exec(`return document.querySelector(".doc-dirty.is-dirty") !== null`));
+
+    const show = join(folder, "Untitled.prynshow");
+    await answerDialogs(app, show);
+    await app.exec(`window.__prynEmit("app-menu", "file-export-prynshow")`);
+    await waitForStatus(app, "Exported Untitled.prynshow");
+    assert.ok(existsSync(show));
+    assert.ok(await app.exec(`return document.querySelector(".doc-dirty.is-dirty") !== null`));
+  } finally {
+    await app.quit();
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test("the scanned sample shows the banner for one page; reading it says OCR is not available", async () => {
+  const app = await App.launch();
+  try {
+    await buttonNamed(app, "Scanned memo");
+    await waitForStatus(app, "Opened scanned.pdf");
+    await buttonNamed(app, "Edit as document");
+    const banner = await app.waitFor(() => app.exec(`return document.querySelector(".banner-ocr")?.textContent`), 20000, "banner");
+    assert.match(banner, /No usable text layer was found on 1 page\./);
+    await buttonNamed(app, "Read scanned text");
+    await app.waitFor(
+      () => app.exec(`return document.querySelector(".banner-error")?.textContent.startsWith("Reading scanned text is available")`),
+      5000,
+      "not-available error",
+    );
+    await app.exec(`document.querySelector(".ocr-auto input").click()`);
+    assert.equal(await app.exec(`return localStorage.getItem("zorel.ocr.auto")`), "1");
+  } finally {
+    await app.quit();
+  }
+});
+
+test("two zorel-open events open the file twice without a question", async () => {
+  const folder = scratchFolder();
+  const path = join(folder, "memo.txt");
+  writeFileSync(path, "Hello\n");
+  const opened = await App.launch({ env: { ZOREL_OPEN: path } });
+  try {
+    await opened.waitFor(async () => (await opened.events("zorel-open")).length === 2, 15000, "two zorel-open events");
+    await waitForStatus(opened, "Opened memo.txt");
+    assert.equal(await opened.exec(`return document.querySelector("[role=alertdialog]")`), null);
+    assert.match(await editorHtml(opened), /Hello/);
+  } finally {
+    await opened.quit();
+    rmSync(folder, { recursive: true, force: true });
+  }
+});

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "base/files.h"
+#include "convert/import/import_dispatcher.h"
+#include "core/blob_store.h"
+#include "core/command_channel.h"
+#include "core/command_table.h"
+#include "core/exit_guard.h"
+#include "pdf/pdf_writer.h"
+
+namespace pryn::host {
+namespace {
+
+class NoHost : public HostActions {
+ public:
+  void exitApplication(int) override {}
+  void destroyWindow() override {}
+  void setWindowTitle(const std::string&) override {}
+  std::vector<std::string> takeDroppedPaths() override { return {}; }
+  void openExternal(const std::string&) override {}
+  void pageReady() override {}
+  WindowGeometry windowGeometry() override { return {}; }
+  void setWindowGeometry(int, int, std::optional<std::pair<int, int>>) override {}
+};
+
+Bytes twoPagePdf() {
+  pdf::PdfWriter writer;
+  for (double width : {612.0, 1600.0}) {
+    std::size_t page = writer.addPage(width, 792);
+    std::string font = writer.useFont(page, pdf::StandardFont::Helvetica);
+    writer.appendContent(page, "BT /" + font + " 24 Tf 72 700 Td (Dear reader) Tj ET");
+  }
+  return writer.save();
+}
+
+std::string textOf(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+class EngineCommands : public ::testing::Test {
+ protected:
+  EngineCommands() { registerCommands(channel, guard, blobs); }
+  Reply call(const std::string& name, const json& args = json::object()) {
+    CommandContext context{host};
+    return channel.call(name, args, context);
+  }
+  std::string put(const std::string& text) { return blobs.put(Bytes(text.begin(), text.end())); }
+  CommandChannel channel;
+  ExitGuard guard;
+  BlobStore blobs;
+  NoHost host;
+};
+
+TEST_F(EngineCommands, ImportsBlobsByNameAndPassesTheDispatchersRefusal) {
+  Reply text = call("import_blob", {{"blob", put("first\nsecond")}, {"name", "Report.TXT"}});
+  ASSERT_TRUE(text.ok) << text.error;
+  EXPECT_EQ(text.result["kind"], "txt");
+  EXPECT_NE(text.result["html"].get<std::string>().find("second"), std::string::npos);
+  EXPECT_TRUE(text.result["scannedPages"].empty());
+  EXPECT_FALSE(text.result.contains("pdfData"));
+
+  Reply refused = call("import_blob", {{"blob", put("# notes")}, {"name", "notes.md"}});
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.error, convert::kUnsupportedFileMessage);
+
+  Reply unknown = call("import_blob", {{"blob", "b999"}, {"name", "a.txt"}});
+  EXPECT_FALSE(unknown.ok);
+}
+
+TEST_F(EngineCommands, RebuildsAPdfWithItsStatusFields) {
+  Bytes pdf = twoPagePdf();
+  Reply rebuilt = call("import_blob", {{"blob", blobs.put(pdf)}, {"name", "letter.pdf"}});
+  ASSERT_TRUE(rebuilt.ok) << rebuilt.error;
+  EXPECT_EQ(rebuilt.result["kind"], "pdf");
+  EXPECT_NE(rebuilt.result["html"].get<std::string>().find("Dear reader"), std::string::npos);
+}
+
+TEST_F(EngineCommands, OpensAndRendersPdfPagesAsPngBlobs) {
+  Reply opened = call("pdf_open", {{"blob", blobs.put(twoPagePdf())}});
+  ASSERT_TRUE(opened.ok) << opened.error;
+  EXPECT_EQ(opened.result["pageCount"], 2);
+  EXPECT_EQ(opened.result["pageSizes"][1]["width"], 1600.0);
+  std::string handle = opened.result["handle"];
+
+  Reply page = call("pdf_render_page", {{"handle", handle}, {"page", 2}, {"scale", 0.5}});
+  ASSERT_TRUE(page.ok) << page.error;
+  EXPECT_EQ(page.result["width"], 800);
+  EXPECT_EQ(page.result["height"], 396);
+  auto png = blobs.get(page.result["blob"]);
+  ASSERT_TRUE(png.has_value());
+  EXPECT_EQ(png->mimeType, "image/png");
+  EXPECT_EQ(textOf(*png->bytes).substr(1, 3), "PNG");
+
+  struct Case {
+    json args;
+    const char* message;
+  };
+  for (const Case& bad : {Case{{{"handle", handle}, {"page", 0}, {"scale", 1}}, "Page 0 is not in this PDF."},
+                          Case{{{"handle", handle}, {"page", 3}, {"scale", 1}}, "Page 3 is not in this PDF."},
+                          Case{{{"handle", handle}, {"page", 1}, {"scale", 0}}, "The page scale is out of range."},
+                          Case{{{"handle", handle}, {"page", 1}, {"scale", 1e9}}, "The page scale is out of range."}}) {
+    Reply refused = call("pdf_render_page", bad.args);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, bad.message);
+  }
+  ASSERT_TRUE(call("pdf_close", {{"handle", handle}}).ok);
+  EXPECT_EQ(call("pdf_render_page", {{"handle", handle}, {"page", 1}, {"scale", 1}}).error,
+            "This PDF is no longer open.");
+}
+
+TEST_F(EngineCommands, RefusesWhatIsNotAPdf) {
+  Reply broken = call("pdf_open", {{"blob", put("not a pdf at all")}});
+  EXPECT_FALSE(broken.ok);
+  EXPECT_EQ(broken.error, "This file is not a PDF.");
+  EXPECT_FALSE(call("pdf_open", json::object()).ok);
+}
+
+TEST_F(EngineCommands, ExportsTheDocumentJsonInEachFormat) {
+  json doc = {{"type", "doc"},
+              {"content",
+               {{{"type", "paragraph"}, {"content", {{{"type", "text"}, {"text", "a"}}}}},
+                {{"type", "paragraph"}, {"content", {{{"type", "text"}, {"text", "b"}}}}}}}};
+  struct Case {
+    const char* format;
+    std::function<void(const std::string&)> check;
+  };
+  for (const Case& format : {Case{"txt", [](const std::string& bytes) { EXPECT_EQ(bytes, "a\n\nb\n"); }},
+                             Case{"docx", [](const std::string& bytes) { EXPECT_EQ(bytes.substr(0, 2), "PK"); }},
+                             Case{"pdf", [](const std::string& bytes) { EXPECT_EQ(bytes.substr(0, 5), "%PDF-"); }},
+                             Case{"prynshow", [](const std::string& bytes) { EXPECT_EQ(bytes.substr(0, 2), "PK"); }}}) {
+    Reply exported = call("export_document", {{"doc", doc}, {"settings", {{"size", "a4"}}}, {"format", format.format}});
+    ASSERT_TRUE(exported.ok) << format.format << ": " << exported.error;
+    format.check(textOf(*blobs.require(exported.result["blob"])));
+  }
+  Reply unknown = call("export_document", {{"doc", doc}, {"format", "odt"}});
+  EXPECT_EQ(unknown.error, "Unknown export format: odt");
+}
+
+TEST_F(EngineCommands, OcrIsNotAvailableYet) { EXPECT_EQ(call("ocr_available").result, false); }
+
+TEST(DeferredCommands, AnswerOnceWhenTheyAnswerAndFailWhenTheyThrowFirst) {
+  CommandChannel channel;
+  NoHost host;
+  CommandContext context{host};
+  std::optional<Responder> later;
+  channel.addDeferred("later", {}, [&later](const json&, CommandContext&, Responder answer) { later = answer; });
+  channel.addDeferred("twice", {}, [](const json&, CommandContext&, Responder answer) {
+    answer(Reply{true, 1, {}});
+    answer(Reply{true, 2, {}});
+  });
+  channel.addDeferred("throws", {}, [](const json&, CommandContext&, Responder) -> void {
+    throw std::runtime_error("no dialog");
+  });
+
+  std::vector<Reply> replies;
+  channel.dispatch("later", {}, context, [&replies](Reply reply) { replies.push_back(reply); });
+  EXPECT_TRUE(replies.empty());
+  (*later)(Reply{true, "path", {}});
+  (*later)(Reply{true, "again", {}});
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0].result, "path");
+
+  EXPECT_EQ(channel.call("twice", {}, context).result, 1);
+  EXPECT_EQ(channel.call("throws", {}, context).error, "no dialog");
+  EXPECT_EQ(channel.call("later", {}, context).error, "Command later answers later");
+}
+
+TEST(BackgroundCommands, RunThroughTheRunnerAndTurnExceptionsIntoMessages) {
+  CommandChannel channel;
+  NoHost host;
+  CommandContext context{host};
+  std::vector<std::function<void()>> queued;
+  channel.setBackgroundRunner([&queued](std::function<Reply()> work, Responder done) {
+    queued.push_back([work, done] { done(work()); });
+  });
+  channel.addBackground("work", {{"n", ArgType::Integer}}, [](const json& args) -> json {
+    if (args["n"] < 0) throw std::runtime_error("negative");
+    return args["n"].get<int>() * 2;
+  });
+
+  std::vector<Reply> replies;
+  auto keep = [&replies](Reply reply) { replies.push_back(reply); };
+  channel.dispatch("work", {{"n", 21}}, context, keep);
+  channel.dispatch("work", {{"n", -1}}, context, keep);
+  channel.dispatch("work", {{"n", "x"}}, context, keep);
+  ASSERT_EQ(replies.size(), 1u);  // the bad argument is refused before any work is queued
+  EXPECT_EQ(replies[0].error, "Command work: argument `n` must be an integer");
+  ASSERT_EQ(queued.size(), 2u);
+  for (auto& job : queued) job();
+  EXPECT_EQ(replies[1].result, 42);
+  EXPECT_EQ(replies[2].error, "negative");
+}
+
+}  // namespace
+}  // namespace pryn::host

@@ -1,0 +1,79 @@
+// What the flows show beside the editor: the scanned-PDF banner and the Open Recent dialog.
+import { useState } from "preact/hooks";
+import { pageCountText } from "../../convert/fileRules";
+import { PREF_KEYS, readFlag, writePref } from "../preferences";
+import type { RecentFile } from "./documentFlows";
+
+export function scannedBannerText(count: number): string {
+  return `This PDF looks scanned. No usable text layer was found on ${pageCountText(count)}.`;
+}
+
+export interface ScannedBannerProps {
+  pageCount: number;
+  onRead: () => void;
+}
+
+/** Offers reading the scanned pages; the checkbox keeps the automatic reading setting. */
+export function ScannedBanner({ pageCount, onRead }: ScannedBannerProps) {
+  const [autoOcr, setAutoOcr] = useState(() => readFlag(PREF_KEYS.ocrAuto, false));
+  return (
+    <div class="banner banner-ocr">
+      <span>{scannedBannerText(pageCount)}</span>
+      <button type="button" class="btn btn-primary" onClick={onRead}>
+        Read scanned text
+      </button>
+      <label class="ocr-auto">
+        <input
+          type="checkbox"
+          checked={autoOcr}
+          onChange={(event) => {
+            const on = event.currentTarget.checked;
+            setAutoOcr(on);
+            writePref(PREF_KEYS.ocrAuto, on ? "1" : "0");
+          }}
+        />{" "}
+        Always read scanned pages
+      </label>
+    </div>
+  );
+}
+
+export interface OpenRecentDialogProps {
+  files: RecentFile[];
+  onOpen: (file: RecentFile) => void;
+  onClose: () => void;
+}
+
+export function OpenRecentDialog({ files, onOpen, onClose }: OpenRecentDialogProps) {
+  return (
+    <div
+      class="modal-backdrop"
+      onMouseDown={(event) => {
+        if (event.target === event.currentTarget) onClose();
+      }}
+    >
+      <div class="modal open-recent-dialog" role="dialog" aria-modal="true" aria-labelledby="open-recent-title">
+        <h2 id="open-recent-title">Open Recent</h2>
+        {files.length === 0 ? (
+          <p class="recent-empty">No recent files yet.</p>
+        ) : (
+          <ul class="recent-rows">
+            {files.map((file) => (
+              <li key={file.path} class="recent-row">
+                <button type="button" class="link-button" onClick={() => onOpen(file)}>
+                  {file.name}
+                </button>
+                <span class="recent-path">{file.path}</span>
+              </li>
+            ))}
+          </ul>
+        )}
+        <div class="dialog-actions">
+          <button type="button" class="btn" onClick={onClose}>
+            Close
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}
