@@ -10,8 +10,11 @@ namespace pryn::doc {
 
 namespace {
 
-// Larger tables are left as they are rather than mapped cell by cell.
-constexpr long long kMaxMappedCells = 4'000'000;
+// Tables whose grid (columns × rows) is larger, or that would need more new
+// cells than this, are left as they are: a few bytes of spans could
+// otherwise ask for millions of cells.
+constexpr long long kMaxMappedCells = 1'000'000;
+constexpr long long kMaxAddedCells = 100'000;
 
 int intAttr(const Node& cell, const char* name) {
   const Json& value = cell.attrs.contains(name) ? cell.attrs[name] : Json();
@@ -199,6 +202,12 @@ bool repairTable(Node& table) {
       attrs = cell.attrs;
       attrs["colwidth"] = problem.colwidth;
     }
+  }
+  long long added = 0;
+  for (int count : mustAdd) added += std::max(0, count);
+  if (added > kMaxAddedCells) {
+    table = original;
+    return true;
   }
   int first = -1;
   int last = -1;
