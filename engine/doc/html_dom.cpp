@@ -213,6 +213,13 @@ Dom Dom::parse(std::string_view input) {
       case GUMBO_NODE_COMMENT:
         continue;
     }
+    // A browser's parser never leaves two text nodes side by side (text moved
+    // out of a table joins the text before it); neither do we.
+    if (converted.isText && parent != kNoDom && dom.nodes_[parent].lastChild != kNoDom &&
+        dom.nodes_[dom.nodes_[parent].lastChild].isText) {
+      dom.nodes_[dom.nodes_[parent].lastChild].text += converted.text;
+      continue;
+    }
     DomId id = dom.add(std::move(converted), parent);
     if (dom.nodes_[id].name == "body" && dom.body_ == kNoDom) dom.body_ = id;
     if (const GumboVector* children = node->type == GUMBO_NODE_TEMPLATE ? nullptr : childrenOf(node)) {
