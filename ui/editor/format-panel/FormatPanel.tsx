@@ -42,16 +42,24 @@ export function FormatPanel({ editor, object }: { editor: PrynEditor; object: Se
       <h2 class="format-panel-heading">Format</h2>
       <NumberField label="Width" value={size.width} step={1} min={MIN_STEPPED_SIZE} max={10000} unit="px" decimals={0} clampTyped={false} onChange={(width) => write({ width })} />
       <NumberField label="Height" value={size.height} step={1} min={MIN_STEPPED_SIZE} max={10000} unit="px" decimals={0} clampTyped={false} onChange={(height) => write({ height })} />
-      {image && <ToolList label="Wrap" value={attrs.wrap} options={WRAP_LABELS} onChange={(wrap) => write({ wrap })} />}
+      {image && (
+        <label class="format-field">
+          <span>Wrap</span>
+          <ToolList label="Wrap" value={attrs.wrap} options={WRAP_LABELS} onChange={(wrap) => write({ wrap })} />
+        </label>
+      )}
       <NumberField label="Rotation" value={attrs.rotate ?? 0} step={1} min={-360} max={360} unit="°" decimals={0} onChange={(rotate) => write({ rotate })} />
       {image ? (
         <>
-          <ToolList
-            label="Position relative to"
-            value={attrs.posFrom}
-            options={POSITION_ORIGINS.map((origin) => [origin, ORIGIN_LABELS[origin]] as const)}
-            onChange={(posFrom) => write({ posFrom })}
-          />
+          <label class="format-field">
+            <span>Position relative to</span>
+            <ToolList
+              label="Position relative to"
+              value={attrs.posFrom}
+              options={POSITION_ORIGINS.map((origin) => [origin, ORIGIN_LABELS[origin]] as const)}
+              onChange={(posFrom) => write({ posFrom })}
+            />
+          </label>
           <NumberField label="Border" value={attrs.borderWidth} step={1} min={0} max={100} unit="px" decimals={0} onChange={(borderWidth) => write({ borderWidth })} />
           <ColorField label="Border color" value={attrs.borderColor} fallback="#000000" onChange={(borderColor) => write({ borderColor })} />
           <NumberField label="Corners" value={attrs.radius} step={1} min={0} max={1000} unit="px" decimals={0} onChange={(radius) => write({ radius })} />

@@ -2,6 +2,11 @@
 // the application's colour tokens so that every palette and theme applies.
 import { installStyleSheet } from "../page-view/style-sheet";
 
+// Native drop-down arrows ignore the theme; this one is drawn in a grey that reads on both.
+const CARET = `url("data:image/svg+xml,${encodeURIComponent(
+  "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='5'><path d='M0 0h8L4 5z' fill='#8a8f98'/></svg>",
+)}")`;
+
 const TOOLBAR_CSS = `
 .editor-host { display: flex; flex-direction: column; }
 .editor-shell { position: relative; display: flex; flex-direction: column; flex: 1; min-height: 0; }
@@ -29,8 +34,11 @@ const TOOLBAR_CSS = `
 .tool-btn.mark-italic { font-style: italic; font-family: Georgia, serif; }
 .tool-btn.mark-underline { text-decoration: underline; }
 .tool-btn.mark-strike { text-decoration: line-through; }
-.tool-list { height: 28px; max-width: 130px; padding: 0 6px; border: 1px solid var(--hairline); border-radius: var(--radius-s); background: var(--bg-control); color: var(--text); font: var(--text-12) var(--font-ui); cursor: pointer; }
+.tool-list { height: 28px; max-width: 130px; padding: 0 22px 0 8px; border: 1px solid var(--hairline); border-radius: var(--radius-s); background: var(--bg-control) ${CARET} no-repeat right 7px center; color: var(--text); font: var(--text-12) var(--font-ui); cursor: pointer; -webkit-appearance: none; appearance: none; }
+.tool-list option { background: var(--bg-raised); color: var(--text); }
+.font-list { padding-right: 8px; background-image: none; }
 .font-list { min-width: 104px; text-align: left; font-size: var(--text-13); }
+.format-field .tool-list { width: 120px; }
 .font-menu .menu-item { font-size: 15px; }
 .menu-item.is-current { color: var(--filament-hot); font-weight: 600; }
 .menu-item:disabled { opacity: 0.45; cursor: default; background: transparent; }
@@ -59,7 +67,7 @@ const TOOLBAR_CSS = `
 .format-panel-heading { margin: 0 0 2px; font-size: var(--text-13); font-weight: 600; }
 .format-panel .spinner { justify-content: space-between; }
 .format-panel .spinner-caption { flex: 1; }
-.format-panel .tool-list { max-width: none; width: 100%; }
+.format-panel .format-field .tool-list { max-width: 120px; width: 120px; }
 .format-field { display: flex; align-items: center; justify-content: space-between; gap: 6px; color: var(--muted); }
 .format-field input[type=text] { width: 120px; height: 24px; padding: 0 6px; border: 1px solid var(--hairline); border-radius: var(--radius-s); background: var(--bg-control); color: var(--text); }
 .format-field input[type=range] { width: 120px; accent-color: var(--filament); }
