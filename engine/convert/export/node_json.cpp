@@ -26,13 +26,24 @@ const Json& member(const Json& object, std::string_view name) {
   return found == object.end() ? nullJson() : *found;
 }
 
-std::string_view trimmed(std::string_view text) {
+}  // namespace
+
+std::string_view trimmedText(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
   return text;
 }
 
-}  // namespace
+std::string inlineText(const Json& node, int& depth) {
+  DepthGuard guard(depth);
+  std::string_view type = nodeType(node);
+  if (type == "text") return std::string(nodeText(node));
+  if (type == "hardBreak") return "\n";
+  if (type == "tab") return "\t";
+  std::string text;
+  for (const Json& child : nodeChildren(node)) text += inlineText(child, depth);
+  return text;
+}
 
 std::string_view nodeType(const Json& node) {
   const Json& type = member(node, "type");
@@ -81,7 +92,7 @@ const Json* findMark(const Json& node, std::string_view type) {
 const Json& markAttr(const Json& mark, std::string_view name) { return nodeAttr(mark, name); }
 
 std::optional<double> leadingNumber(std::string_view text) {
-  text = trimmed(text);
+  text = trimmedText(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   double number = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number, std::chars_format::fixed);
@@ -111,7 +122,7 @@ std::vector<double> tabStopsInches(const Json& value) {
 }
 
 std::optional<std::string> hexColourDigits(std::string_view text, bool allowAlpha) {
-  text = trimmed(text);
+  text = trimmedText(text);
   if (!text.empty() && text.front() == '#') text.remove_prefix(1);
   if (text.size() != 6 && !(allowAlpha && text.size() == 8)) return std::nullopt;
   std::string digits;

@@ -34,6 +34,13 @@ const Json* findMark(const Json& node, std::string_view type);
 // An attribute of a mark (null when missing).
 const Json& markAttr(const Json& mark, std::string_view name);
 
+// `text` without leading and trailing ASCII white space.
+std::string_view trimmedText(std::string_view text);
+
+// All text of a node: text nodes' text, a hard break as a line feed and a tab
+// node as a tab, joined with nothing between. `depth` feeds a DepthGuard.
+std::string inlineText(const Json& node, int& depth);
+
 // The leading decimal number of a text such as "12pt" or "10.5 px".
 std::optional<double> leadingNumber(std::string_view text);
 

@@ -79,14 +79,6 @@ std::string replaceTabs(std::string_view text) {
   return out;
 }
 
-std::string trimmedText(std::string_view text) {
-  size_t start = 0;
-  size_t end = text.size();
-  while (start < end && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
-  while (end > start && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-  return std::string(text.substr(start, end - start));
-}
-
 struct TextStyle {
   StandardFont font;
   double size;
@@ -130,16 +122,7 @@ class PdfLayout {
     }
   }
 
-  std::string textOf(const Json& node) {
-    DepthGuard guard(depth_);
-    std::string_view type = nodeType(node);
-    if (type == "text") return std::string(nodeText(node));
-    if (type == "hardBreak") return "\n";
-    if (type == "tab") return "\t";
-    std::string text;
-    for (const Json& child : nodeChildren(node)) text += textOf(child);
-    return text;
-  }
+  std::string textOf(const Json& node) { return inlineText(node, depth_); }
 
   std::string tableText(const Json& table) {
     std::string text;

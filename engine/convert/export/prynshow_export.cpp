@@ -7,13 +7,6 @@ namespace pryn::convert {
 
 namespace {
 
-std::string trimmedTitle(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\n\r\f\v";
-  size_t start = text.find_first_not_of(kSpace);
-  if (start == std::string_view::npos) return {};
-  return std::string(text.substr(start, text.find_last_not_of(kSpace) - start + 1));
-}
-
 std::string allText(const Json& node, int& depth) {
   DepthGuard guard(depth);
   std::string text(nodeText(node));
@@ -22,12 +15,12 @@ std::string allText(const Json& node, int& depth) {
 }
 
 std::string documentTitle(const Json& document, const std::string& given) {
-  std::string title = trimmedTitle(given);
+  std::string title(trimmedText(given));
   if (!title.empty()) return title;
   for (const Json& block : nodeChildren(document)) {
     if (nodeType(block) != "heading") continue;
     int depth = 0;
-    std::string heading = trimmedTitle(allText(block, depth));
+    std::string heading(trimmedText(allText(block, depth)));
     if (!heading.empty()) return heading;
   }
   return "Pryn Write document";

@@ -94,14 +94,6 @@ size_t wrappedLineCount(std::string_view text, double size, double width) {
   return count;
 }
 
-std::string trimmed(std::string_view text) {
-  size_t start = 0;
-  size_t end = text.size();
-  while (start < end && isSpace(static_cast<unsigned char>(text[start]))) ++start;
-  while (end > start && isSpace(static_cast<unsigned char>(text[end - 1]))) --end;
-  return std::string(text.substr(start, end - start));
-}
-
 // Picture and shape lengths: inches up to 30, CSS pixels above.
 double lengthRule(const Json& node, std::string_view name, double fallback) {
   auto value = numberAttr(node, name);
@@ -373,28 +365,26 @@ class Layout {
 
   // ---- items ----
   static OrderedJson lineShape(double x, double y, double width, const std::string& stroke) {
+    return boxShape("line", x, y, width, 0, std::nullopt, stroke, 0.75);
+  }
+
+  // A picture or shape: {type, <type>: what, x, y, width, height}.
+  static OrderedJson placedItem(std::string_view type, std::string_view what, double x, double y, double width,
+                                double height) {
     OrderedJson item;
-    item["type"] = "shape";
-    item["shape"] = "line";
+    item["type"] = type;
+    item[std::string(type)] = what;
     item["x"] = roundedNumber(x);
     item["y"] = roundedNumber(y);
     item["width"] = roundedNumber(width);
-    item["height"] = 0;
-    item["stroke"] = stroke;
-    item["lineWidth"] = 0.75;
+    item["height"] = roundedNumber(height);
     return item;
   }
 
   static OrderedJson boxShape(std::string_view kind, double x, double y, double width, double height,
                               const std::optional<std::string>& fill, const std::string& stroke,
                               OrderedJson lineWidth) {
-    OrderedJson item;
-    item["type"] = "shape";
-    item["shape"] = kind;
-    item["x"] = roundedNumber(x);
-    item["y"] = roundedNumber(y);
-    item["width"] = roundedNumber(width);
-    item["height"] = roundedNumber(height);
+    OrderedJson item = placedItem("shape", kind, x, y, width, height);
     if (fill) item["fill"] = *fill;
     item["stroke"] = stroke;
     item["lineWidth"] = std::move(lineWidth);
@@ -426,14 +416,7 @@ class Layout {
         y += page_.marginTop();
       }
     }
-    OrderedJson item;
-    item["type"] = "image";
-    item["image"] = id;
-    item["x"] = roundedNumber(x);
-    item["y"] = roundedNumber(y);
-    item["width"] = roundedNumber(width);
-    item["height"] = roundedNumber(height);
-    addItem(std::move(item));
+    addItem(placedItem("image", id, x, y, width, height));
     double border = numberAttr(image, "borderWidth").value_or(0);
     if (border > 0) {
       std::string stroke = showColour(nodeAttr(image, "borderColor")).value_or("#000000");
@@ -462,23 +445,11 @@ class Layout {
     if (lineWidth <= 0) lineWidth = 1;
     addItem(boxShape(figure, x, y, width, height, fill, stroke, plainNumber(lineWidth)));
 
-    std::string text = trimmed(plainTextOf(node));
+    std::string text(trimmedText(inlineText(node, depth_)));
     if (!text.empty()) {
       addTextBox(x + kShapeInset, y + kShapeInset, std::max(12.0, width - 2 * kShapeInset),
                  std::max(12.0, height - 2 * kShapeInset), text, RunStyle{}, "left");
     }
-  }
-
-  // All text of a node, hard breaks as line feeds and tabs as tabs.
-  std::string plainTextOf(const Json& node) {
-    DepthGuard guard(depth_);
-    std::string_view type = nodeType(node);
-    if (type == "text") return std::string(nodeText(node));
-    if (type == "hardBreak") return "\n";
-    if (type == "tab") return "\t";
-    std::string text;
-    for (const Json& child : nodeChildren(node)) text += plainTextOf(child);
-    return text;
   }
 
   void table(const Json& node) {
@@ -487,7 +458,7 @@ class Layout {
     for (const Json& row : nodeChildren(node)) {
       if (nodeType(row) != "tableRow") continue;
       std::vector<std::string> cells;
-      for (const Json& cell : nodeChildren(row)) cells.push_back(trimmed(plainTextOf(cell)));
+      for (const Json& cell : nodeChildren(row)) cells.emplace_back(trimmedText(inlineText(cell, depth_)));
       columns = std::max(columns, cells.size());
       rows.push_back(std::move(cells));
     }
