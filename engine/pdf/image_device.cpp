@@ -1,5 +1,6 @@
 #include "pdf/image_device.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -115,6 +116,8 @@ void ImageDevice::record(GfxState* state, Object* ref, Stream* str, int width, i
   }
   image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
   const int components = colorMap->getNumPixelComps();
+  const bool wholeLines = colorMap->useRGBLine();
+  std::vector<unsigned char> rgbLine(static_cast<std::size_t>(width) * 3);
   ImageStream pixels(str, width, components, colorMap->getBits());
   pixels.reset();
   for (int y = 0; y < height; ++y) {
@@ -123,14 +126,19 @@ void ImageDevice::record(GfxState* state, Object* ref, Stream* str, int width, i
       pixels.close();
       return;
     }
+    if (wholeLines) colorMap->getRGBLine(line, rgbLine.data(), width);
     std::uint8_t* out = image.rgba.data() + static_cast<std::size_t>(y) * width * 4;
     for (int x = 0; x < width; ++x, out += 4) {
       const unsigned char* sample = line + static_cast<std::size_t>(x) * components;
-      GfxRGB rgb;
-      colorMap->getRGB(sample, &rgb);
-      out[0] = colToByte(rgb.r);
-      out[1] = colToByte(rgb.g);
-      out[2] = colToByte(rgb.b);
+      if (wholeLines) {
+        std::copy_n(&rgbLine[static_cast<std::size_t>(x) * 3], 3, out);
+      } else {
+        GfxRGB rgb;
+        colorMap->getRGB(sample, &rgb);
+        out[0] = colToByte(rgb.r);
+        out[1] = colToByte(rgb.g);
+        out[2] = colToByte(rgb.b);
+      }
       out[3] = 255;
       if (alpha.mask != nullptr) out[3] = alpha.mask->at(x, y, width, height);
       if (alpha.colourKey != nullptr) {

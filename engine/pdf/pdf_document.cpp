@@ -54,9 +54,11 @@ struct PdfDocument::Members {
     if (page < 1 || page > doc->getNumPages()) throw std::out_of_range("page number out of range");
   }
 
-  void display(OutputDev& device, int page, double scale) const {
+  // Reading skips annotation appearances (they are not the page's text or
+  // pictures); rendering draws them, as a viewer shows the page.
+  void display(OutputDev& device, int page, double scale, bool withAnnotations = false) const {
     doc->displayPage(&device, page, kPointsPerInch * scale, kPointsPerInch * scale, 0, false, true, false, nullptr,
-                     nullptr, detail::skipAnnotations, nullptr);
+                     nullptr, withAnnotations ? nullptr : detail::skipAnnotations, nullptr);
   }
 };
 
@@ -115,7 +117,7 @@ RgbImage PdfDocument::renderRgb(int page, double scale) const {
   SplashColor white = {255, 255, 255};
   SplashOutputDev device(splashModeRGB8, 1, false, white);
   device.startDoc(members_->doc.get());
-  members_->display(device, page, scale);
+  members_->display(device, page, scale, true);
   SplashBitmap* bitmap = device.getBitmap();
   if (bitmap == nullptr || bitmap->getDataPtr() == nullptr) throw UserError("The page could not be rendered.");
   // The renderer rounds its canvas its own way; the answer has the promised size.
