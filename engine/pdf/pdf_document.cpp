@@ -1,6 +1,7 @@
 #include "pdf/pdf_document.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -37,6 +38,13 @@ namespace {
 
 constexpr double kPointsPerInch = 72.0;
 constexpr long long kMaxRenderPixels = 100'000'000;
+// A content stream built to loop for ever (deep forms, huge patterns) is cut
+// short: what was drawn by then is kept.
+constexpr std::chrono::seconds kPageDrawingLimit{20};
+
+bool pastDeadline(void* deadline) {
+  return std::chrono::steady_clock::now() > *static_cast<std::chrono::steady_clock::time_point*>(deadline);
+}
 
 bool hasPdfHeader(std::span<const std::uint8_t> bytes) {
   const std::size_t window = std::min<std::size_t>(bytes.size(), 1024);
@@ -57,8 +65,9 @@ struct PdfDocument::Members {
   // Reading skips annotation appearances (they are not the page's text or
   // pictures); rendering draws them, as a viewer shows the page.
   void display(OutputDev& device, int page, double scale, bool withAnnotations = false) const {
-    doc->displayPage(&device, page, kPointsPerInch * scale, kPointsPerInch * scale, 0, false, true, false, nullptr,
-                     nullptr, withAnnotations ? nullptr : detail::skipAnnotations, nullptr);
+    auto deadline = std::chrono::steady_clock::now() + kPageDrawingLimit;
+    doc->displayPage(&device, page, kPointsPerInch * scale, kPointsPerInch * scale, 0, false, true, false, pastDeadline,
+                     &deadline, withAnnotations ? nullptr : detail::skipAnnotations, nullptr);
   }
 };
 

@@ -5,6 +5,9 @@
 // bottom edge, after the page's rotation and crop box are applied, so a
 // caller never sees DPI, /Rotate or a MediaBox origin.
 //
+// Drawing a page for any of the calls below stops after 20 seconds; what was
+// drawn by then is the answer (a guard against content built to never end).
+//
 // Threads: one PdfDocument belongs to one thread at a time; documents on
 // different threads share nothing but the library's process-wide settings,
 // which are made once, before the first load.
