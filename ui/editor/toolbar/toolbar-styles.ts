@@ -19,7 +19,7 @@ const TOOLBAR_CSS = `
 .tool-tab:hover, .tool-tab.is-open { background: var(--bg-control-hover); color: var(--text); }
 .tool-tab.is-active { background: var(--bg-raised); color: var(--text); box-shadow: 0 -1px 0 var(--hairline) inset; }
 .tool-tab.is-active::after { content: ""; position: absolute; left: 10px; right: 10px; bottom: 0; height: 2px; border-radius: 2px; background: var(--filament); }
-.tool-strip { display: flex; align-items: stretch; gap: 0; min-height: 62px; padding: 6px var(--space-2); overflow-x: auto; background: var(--bg-raised); scrollbar-width: thin; }
+.tool-strip { display: flex; flex-wrap: wrap; align-items: stretch; row-gap: 6px; min-height: 62px; padding: 6px var(--space-2); background: var(--bg-raised); scrollbar-width: thin; }
 .tool-group { display: flex; flex-direction: column; justify-content: space-between; gap: 4px; padding: 0 var(--space-2); border-right: 1px solid var(--hairline); flex: none; }
 .tool-group:last-child { border-right: 0; }
 .tool-group-row { display: flex; align-items: center; gap: 2px; flex-wrap: nowrap; }
@@ -44,7 +44,7 @@ const TOOLBAR_CSS = `
 .menu-item:disabled { opacity: 0.45; cursor: default; background: transparent; }
 .menu-check { display: inline-block; width: 14px; color: var(--filament-hot); }
 .menu-separator { height: 1px; margin: 4px 6px; background: var(--hairline); }
-.spinner { display: inline-flex; align-items: center; gap: 4px; height: 28px; font-size: var(--text-11); color: var(--muted); }
+.spinner { display: inline-flex; align-items: center; gap: 4px; margin-right: 6px; height: 28px; font-size: var(--text-11); color: var(--muted); }
 .spinner input { width: 52px; height: 24px; padding: 0 4px; border: 1px solid var(--hairline); border-radius: var(--radius-s); background: var(--bg-control); color: var(--text); font: var(--text-12) var(--font-ui); font-variant-numeric: tabular-nums; }
 .spinner-unit { min-width: 8px; }
 .color-picker { position: relative; display: inline-flex; }
@@ -55,8 +55,8 @@ const TOOLBAR_CSS = `
 .color-none { grid-column: 1 / -1; height: 22px; border: 1px solid var(--hairline); border-radius: 4px; background: var(--bg-control); color: var(--text); font: var(--text-11) var(--font-ui); cursor: pointer; }
 .image-controls { display: inline-flex; align-items: center; gap: 4px; margin-left: 6px; padding-left: 6px; border-left: 1px dashed var(--hairline); }
 .icon-align { display: inline-flex; flex-direction: column; gap: 2px; width: 14px; }
-.icon-align i { display: block; height: 2px; border-radius: 1px; background: currentColor; }
-.icon-align i:nth-child(2) { width: 70%; }
+.icon-align i { display: block; width: 100%; height: 2px; border-radius: 1px; background: currentColor; }
+.icon-align i:nth-child(2) { width: 60%; }
 .icon-align-center { align-items: center; }
 .icon-align-right { align-items: flex-end; }
 .icon-align-justify i:nth-child(2) { width: 100%; }
