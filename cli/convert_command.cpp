@@ -12,6 +12,8 @@
 #include "base/files.h"
 #include "cli_command.h"
 #include "convert/export/document_export.h"
+#include "convert/import/doc_conversion.h"
+#include "convert/import/import_dispatcher.h"
 #include "convert/rebuild/pdf_rebuild.h"
 #include "convert/rebuild/rebuild_json.h"
 #include "doc/html.h"
@@ -53,6 +55,17 @@ ReadDocument fromHtml(std::string_view html, std::vector<std::string> warnings =
   return {doc::parseDocumentHtml(html), std::move(warnings)};
 }
 
+// Word, legacy Word (through LibreOffice, where it is installed), Pages and
+// text files go through the import dispatcher, as when the app opens them.
+ReadDocument imported(const fs::path& path) {
+  convert::ImportOptions options;
+  if (convert::libreOfficeAvailable()) {
+    options.convertDocToDocx = [](const Bytes& doc) { return convert::convertDocToDocxWithLibreOffice(doc); };
+  }
+  convert::ImportResult result = convert::importFile(path.filename().string(), readWholeFile(path), options);
+  return fromHtml(result.html, std::move(result.warnings));
+}
+
 const std::vector<InputFormat>& inputFormats() {
   static const std::vector<InputFormat> formats = {
       {".html", [](const fs::path& path) { return fromHtml(readText(path)); }},
@@ -63,6 +76,11 @@ const std::vector<InputFormat>& inputFormats() {
          const rebuild::RebuildResult result = rebuild::openPdfBytes(readWholeFile(path));
          return fromHtml(result.html, result.document.warnings);
        }},
+      {".docx", imported},
+      {".doc", imported},
+      {".txt", imported},
+      {".text", imported},
+      {".pages", imported},
   };
   return formats;
 }
@@ -200,7 +218,9 @@ const Registration registration{{
     "convert",
     "convert a document between formats (by file extension)",
     "Usage: pryn convert [--json] [page options] <input> <output>\n"
-    "  Reads document HTML (.html), document JSON (.json) or a PDF (.pdf, rebuilt as a document)\n"
+    "  Reads document HTML (.html), document JSON (.json), a PDF (.pdf, rebuilt as a document), Word (.docx;\n"
+    "  .doc through LibreOffice where it is installed), Pages (.pages, its preview PDF) or text (.txt, .text);\n"
+    "  the import's warnings go to standard error,\n"
     "  and writes document JSON or HTML, Word (.docx), PDF (.pdf), plain text (.txt) or Pryn Show (.prynshow).\n"
     "  Page options for .docx, .pdf and .prynshow:\n"
     "    --page-size letter|legal|a4      (default letter)\n"

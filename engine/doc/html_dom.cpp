@@ -140,6 +140,69 @@ std::string limitNesting(std::string_view html) {
   return out;
 }
 
+// gumbo turns control characters into U+FFFD where browsers keep them. They
+// travel through gumbo as private-use characters U+10FF00 + c and are put
+// back afterwards.
+constexpr char32_t kControlShelf = 0x10FF00;
+
+bool isKeptControl(char32_t c) {
+  return (c >= 0x01 && c <= 0x08) || c == 0x0B || (c >= 0x0E && c <= 0x1F) || (c >= 0x7F && c <= 0x9F);
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string shelveControls(std::string_view html) {
+  std::string out;
+  out.reserve(html.size());
+  for (std::size_t i = 0; i < html.size(); ++i) {
+    unsigned char byte = static_cast<unsigned char>(html[i]);
+    if (isKeptControl(byte) && byte < 0x80) {
+      appendUtf8(out, kControlShelf + byte);
+    } else if (byte == 0xC2 && i + 1 < html.size() && isKeptControl(static_cast<unsigned char>(html[i + 1])) &&
+               static_cast<unsigned char>(html[i + 1]) >= 0x80) {
+      appendUtf8(out, kControlShelf + static_cast<unsigned char>(html[++i]));
+    } else {
+      out += html[i];
+    }
+  }
+  return out;
+}
+
+// Puts shelved control characters back (U+10FF00–U+10FF9F is F4 8F BC 80 to F4 8F BE 9F).
+void unshelveControls(std::string& text) {
+  if (text.find("\xF4\x8F") == std::string::npos) return;
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i + 3 < text.size() && text[i] == '\xF4' && text[i + 1] == '\x8F') {
+      char32_t c = ((static_cast<unsigned char>(text[i + 2]) & 0x3F) << 6) | (static_cast<unsigned char>(text[i + 3]) & 0x3F);
+      c |= 0x10F000;
+      if (c >= kControlShelf && isKeptControl(c - kControlShelf)) {
+        appendUtf8(out, c - kControlShelf);
+        i += 3;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  text = std::move(out);
+}
+
 struct OutputDeleter {
   void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
 };
@@ -177,7 +240,7 @@ bool DomNode::hasClass(std::string_view className) const {
 
 Dom Dom::parse(std::string_view input) {
   Dom dom;
-  std::string html = limitNesting(input);
+  std::string html = shelveControls(limitNesting(input));
   // Parse errors are not recorded: each copies the stack of open elements,
   // which makes deeply nested input cost quadratic memory.
   GumboOptions options = kGumboDefaultOptions;
@@ -227,6 +290,10 @@ Dom Dom::parse(std::string_view input) {
         pending.emplace_back(static_cast<const GumboNode*>(children->data[i]), id);
       }
     }
+  }
+  for (DomNode& node : dom.nodes_) {
+    unshelveControls(node.text);
+    for (auto& attribute : node.attributes) unshelveControls(attribute.second);
   }
   if (dom.body_ == kNoDom) {
     DomNode body;

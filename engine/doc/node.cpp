@@ -1,6 +1,9 @@
 #include "doc/node.h"
 
+#include <cmath>
+
 #include "base/errors.h"
+#include "doc/dialect_values.h"
 
 namespace pryn::doc {
 
@@ -101,8 +104,48 @@ Node parseDocumentJson(std::string_view text) {
   return nodeFromJson(json);
 }
 
-std::string documentJsonText(const Node& node) {
-  return nodeToJson(node).dump(2, ' ', false, Json::error_handler_t::replace);
+namespace {
+
+// JSON.stringify(value, null, 2): nlohmann's own dump differs only in
+// numbers ("1e-07" where JavaScript writes "1e-7"), so numbers go through
+// formatNumber and strings through nlohmann's escaping.
+void writeJson(const Json& value, int indent, std::string& out) {
+  const std::string pad(static_cast<std::size_t>(indent) * 2, ' ');
+  const std::string innerPad = pad + "  ";
+  if (value.is_object() && !value.empty()) {
+    out += "{\n";
+    bool first = true;
+    for (const auto& [key, member] : value.items()) {
+      if (!first) out += ",\n";
+      first = false;
+      out += innerPad + Json(key).dump(-1, ' ', false, Json::error_handler_t::replace) + ": ";
+      writeJson(member, indent + 1, out);
+    }
+    out += "\n" + pad + "}";
+  } else if (value.is_array() && !value.empty()) {
+    out += "[\n";
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      if (i) out += ",\n";
+      out += innerPad;
+      writeJson(value[i], indent + 1, out);
+    }
+    out += "\n" + pad + "]";
+  } else if (value.is_number_float()) {
+    double number = value.get<double>();
+    out += std::isfinite(number) ? formatNumber(number) : "null";
+  } else {
+    out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
+}
+
+}  // namespace
+
+std::string documentJsonText(const Node& node) { return jsonText(nodeToJson(node)); }
+
+std::string jsonText(const Json& json) {
+  std::string out;
+  writeJson(json, 0, out);
+  return out;
 }
 
 }  // namespace pryn::doc

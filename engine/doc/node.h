@@ -49,7 +49,9 @@ Node nodeFromJson(const Json& json);
 // "The document is not valid document JSON: {parser message}" for bad text.
 Node parseDocumentJson(std::string_view text);
 
-// The JSON text as the editor writes it with JSON.stringify(json, null, 2).
+// The JSON text as the editor writes it with JSON.stringify(json, null, 2)
+// (numbers in JavaScript's form, invalid UTF-8 replaced).
 std::string documentJsonText(const Node& node);
+std::string jsonText(const Json& json);
 
 }  // namespace pryn::doc

@@ -121,6 +121,15 @@ TEST(BadJson, ReportsWhatIsWrong) {
       UserError);
 }
 
+TEST(DocumentJsonText, WritesNumbersAndEscapesAsTheEditorDoes) {
+  Node doc = parseDocumentHtml("<p data-indent-left=\"1e-7\" data-space-after=\"2.5e21\">a\t\"q\"\x01</p>");
+  std::string text = documentJsonText(doc);
+  EXPECT_NE(text.find("\"indentLeft\": 1e-7,"), std::string::npos);
+  EXPECT_NE(text.find("\"spaceAfter\": 2.5e+21,"), std::string::npos);
+  EXPECT_NE(text.find("\"text\": \"a \\\"q\\\"\\u0001\""), std::string::npos);
+  EXPECT_NE(text.find("\"tabStops\": [],"), std::string::npos);
+}
+
 TEST(RenderJson, UnknownTypesAndMissingAttributesStillRender) {
   Node doc = parseDocumentJson(R"({"type":"doc","content":[
     {"type":"mystery","content":[{"type":"text","text":"gone"}]},
