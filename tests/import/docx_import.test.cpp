@@ -144,6 +144,8 @@ TEST(DocxImport, InlineContentAndBreaks) {
        "<p><span style=\"background-color: #d9d9d9\">t</span></p>"},
       {"odd font names are quoted", paragraph(run("t", "<w:rFonts w:ascii=\"3 of 9 Barcode\"/>")),
        "<p><span style=\"font-family: '3 of 9 Barcode'\">t</span></p>"},
+      {"alternative font names become a family list", paragraph(run("t", "<w:rFonts w:ascii=\"Liberation Serif;Times New Roman\"/>")),
+       "<p><span style=\"font-family: Liberation Serif, Times New Roman\">t</span></p>"},
       {"paragraph layout",
        paragraph(run("x"), "<w:jc w:val=\"both\"/><w:ind w:left=\"720\" w:right=\"360\" w:hanging=\"360\"/>"
                            "<w:spacing w:before=\"240\" w:after=\"120\" w:line=\"360\" w:lineRule=\"auto\"/>"

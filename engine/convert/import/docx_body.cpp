@@ -56,16 +56,36 @@ pugi::xml_node alternative(pugi::xml_node alternateContent) {
   return child(alternateContent, "Choice");
 }
 
-std::string fontFamilyValue(std::string_view name) {
+// One CSS family name, quoted unless it is a plain identifier sequence.
+std::string familyName(std::string_view name) {
   std::string clean;
   for (char c : name) {
-    if (c != '"' && c != '\'' && c != ';' && c != '<' && c != '>' && c != '\\') clean += c;
+    if (c != '"' && c != '\'' && c != '<' && c != '>' && c != '\\') clean += c;
   }
+  while (!clean.empty() && clean.front() == ' ') clean.erase(clean.begin());
+  while (!clean.empty() && clean.back() == ' ') clean.pop_back();
   bool plain = !clean.empty() && !std::isdigit(static_cast<unsigned char>(clean.front())) &&
                std::all_of(clean.begin(), clean.end(), [](char c) {
                  return std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '-' || c == '_';
                });
   return plain ? clean : "'" + clean + "'";
+}
+
+// Some writers list alternatives ("Liberation Serif;Times New Roman"): they become a CSS family list.
+std::string fontFamilyValue(std::string_view names) {
+  std::string list;
+  std::size_t start = 0;
+  while (start <= names.size()) {
+    std::size_t end = names.find_first_of(";,", start);
+    if (end == std::string_view::npos) end = names.size();
+    std::string_view name = names.substr(start, end - start);
+    if (name.find_first_not_of(' ') != std::string_view::npos) {
+      if (!list.empty()) list += ", ";
+      list += familyName(name);
+    }
+    start = end + 1;
+  }
+  return list;
 }
 
 std::string spanStyle(const RunFormat& format) {
