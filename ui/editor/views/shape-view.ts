@@ -119,7 +119,10 @@ export class ShapeView extends FramedObjectView {
   }
 
   ignoreMutation(mutation: ViewMutationRecord): boolean {
-    if (mutation.type === "selection") return false;
+    // While framed, redrawing must not make the editor re-read the selection.
+    if (mutation.type === "selection") return !!this.frame;
+    // Restyling the text box itself is drawing, not an edit of the text.
+    if (mutation.type === "attributes" && mutation.target === this.contentDOM) return true;
     return !this.contentDOM.contains(mutation.target);
   }
 }
