@@ -112,20 +112,13 @@ std::vector<std::string_view> splitOutsideQuotes(std::string_view style) {
   return parts;
 }
 
-std::string lowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return text;
-}
-
 // Removes a trailing "!\s*important\s*" (any case).
 std::string_view withoutImportant(std::string_view value) {
   std::size_t end = value.size();
   while (end > 0 && isJsSpace(static_cast<unsigned char>(value[end - 1]))) --end;
   constexpr std::string_view kWord = "important";
   if (end < kWord.size()) return value;
-  std::string word = lowerAscii(std::string(value.substr(end - kWord.size(), kWord.size())));
+  std::string word = lowerAscii(value.substr(end - kWord.size(), kWord.size()));
   if (word != kWord) return value;
   std::size_t bang = end - kWord.size();
   while (bang > 0 && isJsSpace(static_cast<unsigned char>(value[bang - 1]))) --bang;
@@ -247,6 +240,14 @@ nlohmann::ordered_json jsonNumber(double value) {
     return static_cast<std::int64_t>(value);
   }
   return value;
+}
+
+std::string lowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return lower;
 }
 
 std::string trimJs(std::string_view text) {

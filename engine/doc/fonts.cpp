@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "doc/dialect_values.h"
+
 namespace pryn::doc {
 
 namespace {
@@ -22,13 +24,6 @@ constexpr std::array<FontEntry, 11> kFonts{{
 }};
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
-std::string lowerAscii(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-  return lower;
-}
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include <gumbo.h>
 
+#include "doc/dialect_values.h"
+
 #include <algorithm>
 #include <cctype>
 #include <memory>
@@ -10,18 +12,11 @@ namespace pryn::doc {
 
 namespace {
 
-std::string lowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return text;
-}
-
 std::string elementName(const GumboElement& element) {
   if (element.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(element.tag);
   GumboStringPiece piece = element.original_tag;
   gumbo_tag_from_original_text(&piece);
-  return lowerAscii(std::string(piece.data ? piece.data : "", piece.length));
+  return lowerAscii(std::string_view(piece.data ? piece.data : "", piece.length));
 }
 
 // Elements without content, and elements whose end tag may be left out (the
@@ -83,7 +78,7 @@ std::optional<ScannedTag> scanTag(std::string_view html, std::size_t at, std::si
     skipTo = html.size();
     return std::nullopt;
   }
-  std::string name = lowerAscii(std::string(html.substr(nameAt, nameEnd - nameAt)));
+  std::string name = lowerAscii(html.substr(nameAt, nameEnd - nameAt));
   skipTo = end + 1;
   return ScannedTag{at, end + 1, std::move(name), closing, html[end - 1] == '/'};
 }
@@ -112,7 +107,7 @@ std::string limitNesting(std::string_view html) {
     if (!tag->closing && isRawText(tag->name)) {
       std::size_t close = html.find("</", tag->end);
       while (close != std::string_view::npos &&
-             lowerAscii(std::string(html.substr(close + 2, tag->name.size()))) != tag->name) {
+             lowerAscii(html.substr(close + 2, tag->name.size())) != tag->name) {
         close = html.find("</", close + 2);
       }
       at = close == std::string_view::npos ? html.size() : close;
@@ -306,14 +301,7 @@ Dom Dom::parse(std::string_view input) {
 DomId Dom::add(DomNode node, DomId parent) {
   DomId id = static_cast<DomId>(nodes_.size());
   nodes_.push_back(std::move(node));
-  if (parent != kNoDom) {
-    DomNode& parentNode = nodes_[parent];
-    nodes_[id].parent = parent;
-    nodes_[id].previous = parentNode.lastChild;
-    if (parentNode.lastChild != kNoDom) nodes_[parentNode.lastChild].next = id;
-    else parentNode.firstChild = id;
-    parentNode.lastChild = id;
-  }
+  if (parent != kNoDom) appendChild(parent, id);
   return id;
 }
 

@@ -270,7 +270,7 @@ class ParseContext {
   void addElement(DomId id, std::vector<Mark> marks, int matchAfter, std::optional<bool> outerWs) {
     bool outerPreserveWs = outerWs.value_or(localPreserveWs_);
     const DomNode& element = dom_[id];
-    std::string whiteSpace = lowerAsciiCopy(styleOf(element, "white-space").value_or(""));
+    std::string whiteSpace = lowerAscii(styleOf(element, "white-space").value_or(""));
     if (element.name == "pre" || whiteSpace.find("pre") != std::string::npos) localPreserveWs_ = true;
     if (isListTag(element.name)) normalizeList(dom_, id);
     auto [ruleIndex, attrs] = matchTag(id, matchAfter);
@@ -283,19 +283,6 @@ class ParseContext {
       return;
     }
     addElementByRule(id, ruleIndex, attrs, readStyles(id, std::move(marks)), outerPreserveWs);
-  }
-
-  static std::string lowerAsciiCopy(std::string text) {
-    for (char& c : text) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    }
-    return text;
-  }
-
-  static std::optional<std::string> styleOf(const DomNode& element, std::string_view property) {
-    std::optional<std::string> style = element.attribute("style");
-    if (!style) return std::nullopt;
-    return styleValue(readStyleDeclarations(*style), property);
   }
 
   void addUnknownElement(DomId id, std::vector<Mark> marks, bool outerPreserveWs) {
@@ -362,7 +349,7 @@ class ParseContext {
     for (std::string_view property : matchedStyleProperties()) {
       std::optional<std::string> value = styleValue(declarations, property);
       if (!value) continue;
-      std::string keyword = lowerAsciiCopy(*value);
+      std::string keyword = lowerAscii(*value);
       for (std::size_t at = 0; at < rules.size(); ++at) {
         const StyleRule& rule = rules[at];
         if (rule.property != property || (rule.value && *rule.value != keyword) ||

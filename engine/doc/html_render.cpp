@@ -198,13 +198,6 @@ Attributes imageAttributes(const Node& node, const NodeType& type) {
 
 // ---- shape ----
 
-std::string lowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return text;
-}
-
 Attributes shapeAttributes(const Node& node, const NodeType& type) {
   Attributes out;
   for (const AttrSpec& spec : type.attrs) addIfPresent(out, lowerAscii(spec.name).c_str(), attr(node, spec.name.c_str()));

@@ -10,19 +10,6 @@ namespace pryn::doc {
 
 namespace {
 
-std::optional<std::string> styleOf(const DomNode& element, std::string_view property) {
-  std::optional<std::string> style = element.attribute("style");
-  if (!style) return std::nullopt;
-  return styleValue(readStyleDeclarations(*style), property);
-}
-
-std::string lowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return text;
-}
-
 // A keyword declaration, lower-cased as CSS keywords compare.
 std::optional<std::string> styleKeyword(const DomNode& element, std::string_view property) {
   std::optional<std::string> value = styleOf(element, property);
@@ -285,7 +272,7 @@ std::optional<Json> shapeReader(const Dom& dom, DomId id) {
   Json attrs = Json::object();
   attrs["kind"] = oneOf(div.attribute("data-shape"), kShapeKinds).value_or("rect");
   for (const auto& [name, fallback] : kNumbers) {
-    attrs[std::string(name)] = jsonNumber(readPlainNumber(div.attribute(lowerAscii(std::string(name)))).value_or(fallback));
+    attrs[std::string(name)] = jsonNumber(readPlainNumber(div.attribute(lowerAscii(name))).value_or(fallback));
   }
   attrs["fill"] = div.attribute("fill").value_or("#ffffff");
   attrs["stroke"] = div.attribute("stroke").value_or("#1c1713");
@@ -308,7 +295,7 @@ bool isAllowedLinkHref(std::string_view href) {
     ++at;
   }
   if (at >= cleaned.size() || cleaned[at] != ':') return true;  // relative
-  std::string scheme = lowerAscii(cleaned.substr(0, at));
+  std::string scheme = lowerAscii(std::string_view(cleaned).substr(0, at));
   return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "ftp" || scheme == "tel";
 }
 
@@ -415,6 +402,12 @@ std::vector<TagRule> buildTagRules() {
 }
 
 }  // namespace
+
+std::optional<std::string> styleOf(const DomNode& element, std::string_view property) {
+  std::optional<std::string> style = element.attribute("style");
+  if (!style) return std::nullopt;
+  return styleValue(readStyleDeclarations(*style), property);
+}
 
 bool TagRule::matches(const DomNode& element) const {
   if (element.isText || element.name != tag) return false;

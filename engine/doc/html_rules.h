@@ -41,6 +41,9 @@ struct StyleRule {
   std::function<bool(std::string_view value)> accepts = nullptr;
 };
 
+// One declaration of an element's style attribute, or nullopt.
+std::optional<std::string> styleOf(const DomNode& element, std::string_view property);
+
 // In matching order.
 const std::vector<TagRule>& tagRules();
 const std::vector<StyleRule>& styleRules();
