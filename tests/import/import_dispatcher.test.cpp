@@ -144,6 +144,11 @@ TEST(ImportFile, PagesFailures) {
             "from Pages, then open that file.");
   EXPECT_EQ(messageOf([&] { importFile("a.pages", bytesOf("not a zip"), options); }),
             "The file is not a ZIP archive, or it is damaged.");
+  // A preview whose compressed bytes are damaged: the entry is listed but cannot be read.
+  Bytes damaged = zipOf({{"QuickLook/Preview.pdf", std::string(5000, 'p') + "tail of the preview"}});
+  std::size_t data = 30 + std::string("QuickLook/Preview.pdf").size();
+  for (std::size_t i = data; i < data + 8; ++i) damaged[i] ^= 0x5A;
+  EXPECT_EQ(messageOf([&] { importFile("a.pages", damaged, options); }), "This Pages file's preview PDF could not be read.");
 }
 
 }  // namespace
