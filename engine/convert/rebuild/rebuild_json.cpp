@@ -20,6 +20,19 @@ void readField(const nlohmann::json& object, const char* name, T& field) {
   if (const auto found = object.find(name); found != object.end() && !found->is_null()) field = found->get<T>();
 }
 
+// Page numbers come from outside; a huge one would make the assembly build
+// that many pages.
+constexpr int kMostPages = 100'000;
+
+int readPage(const nlohmann::json& object, const char* message) {
+  const auto found = object.find("page");
+  if (found == object.end() || found->is_null()) return 1;
+  if (!found->is_number_integer() || found->get<long long>() < 1 || found->get<long long>() > kMostPages) {
+    throw UserError(message);
+  }
+  return found->get<int>();
+}
+
 template <typename Record, typename Reader>
 std::vector<Record> readArray(const nlohmann::json& value, const char* message, Reader read) {
   if (!value.is_array()) throw UserError(message);
@@ -99,7 +112,7 @@ std::vector<TextRun> runsFromJson(const nlohmann::json& value) {
     readField(item, "height", run.height);
     readField(item, "fontName", run.fontName);
     readField(item, "fontSize", run.fontSize);
-    readField(item, "page", run.page);
+    run.page = readPage(item, "The text runs are not valid.");
     readField(item, "pageWidth", run.pageWidth);
     readField(item, "pageHeight", run.pageHeight);
     return run;
@@ -109,7 +122,7 @@ std::vector<TextRun> runsFromJson(const nlohmann::json& value) {
 std::vector<PagePicture> picturesFromJson(const nlohmann::json& value) {
   return readArray<PagePicture>(value, "The page pictures are not valid.", [](const nlohmann::json& item) {
     PagePicture picture;
-    readField(item, "page", picture.page);
+    picture.page = readPage(item, "The page pictures are not valid.");
     readField(item, "width", picture.width);
     readField(item, "height", picture.height);
     readField(item, "dataUrl", picture.dataUrl);

@@ -17,7 +17,8 @@ nlohmann::json toJson(const RebuildResult& result);
 // Runs and pictures sent back for assembly (for example OCR lines). Missing
 // fields take the records' defaults; throws UserError "The text runs are not
 // valid." (runs) or "The page pictures are not valid." when the value is not
-// an array of objects with fields of the right types.
+// an array of objects with fields of the right types, or a page number is
+// not a whole number from 1 to 100,000.
 std::vector<TextRun> runsFromJson(const nlohmann::json& value);
 std::vector<PagePicture> picturesFromJson(const nlohmann::json& value);
 
