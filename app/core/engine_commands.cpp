@@ -11,11 +11,7 @@
 #include <stdexcept>
 
 #include "base/errors.h"
-#include "convert/export/docx_export.h"
-#include "convert/export/pdf_export.h"
-#include "convert/export/plain_text.h"
-#include "convert/export/prynshow_export.h"
-#include "convert/export/prynshow_fonts.h"
+#include "convert/export/document_export.h"
 #include "convert/import/doc_conversion.h"
 #include "convert/import/import_dispatcher.h"
 #include "convert/rebuild/rebuild_json.h"
@@ -100,30 +96,20 @@ struct ExportedFile {
   const char* mimeType;
 };
 
-// Pryn Show files carry the fonts the document uses, read from the system's font folders.
-Bytes exportPrynShowFile(const json& document, const doc::PageSettings& settings, const std::string& title) {
-  convert::PrynShowOptions options;
-  options.title = title;
+// The same exporters as `pryn convert`, so the app's saves equal its output.
+ExportedFile exportDocumentAs(const json& document, const doc::PageSettings& settings, const std::string& format,
+                              const std::string& title) {
+  auto chosen = convert::exportFormatFromExtension("." + format);
+  if (!chosen) throw UserError("Unknown export format: " + format);
+  static const std::map<convert::ExportFormat, const char*> kMimeTypes = {
+      {convert::ExportFormat::Docx, "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
+      {convert::ExportFormat::Pdf, "application/pdf"},
+      {convert::ExportFormat::Text, "text/plain; charset=utf-8"},
+      {convert::ExportFormat::PrynShow, "application/vnd.prynshow.document"}};
+  convert::ExportOptions options;
   options.settings = settings;
-  options.fonts = convert::collectFonts(convert::fontIdsUsed(document), convert::readLocalFontFile);
-  return convert::exportPrynShow(document, options);
-}
-
-ExportedFile exportDocument(const json& document, const doc::PageSettings& settings, const std::string& format,
-                            const std::string& title) {
-  if (format == "docx") {
-    return {convert::exportDocx(document, settings),
-            "application/vnd.openxmlformats-officedocument.wordprocessingml.document"};
-  }
-  if (format == "pdf") return {convert::exportPdf(document, settings), "application/pdf"};
-  if (format == "txt") {
-    std::string plain = convert::documentPlainText(document);
-    return {Bytes(plain.begin(), plain.end()), "text/plain; charset=utf-8"};
-  }
-  if (format == "prynshow") {
-    return {exportPrynShowFile(document, settings, title), "application/vnd.prynshow.document"};
-  }
-  throw UserError("Unknown export format: " + format);
+  options.title = title;
+  return {convert::exportDocument(document, *chosen, options), kMimeTypes.at(*chosen)};
 }
 
 // Open PDFs of the workspace by handle. A document belongs to one thread at a
@@ -207,7 +193,7 @@ void registerExportCommands(CommandChannel& channel, BlobStore& blobs) {
       "export_document",
       {{"doc", ArgType::Object}, {"settings", ArgType::Object, true}, {"format", kString}, {"title", kString, true}},
       [&blobs](const json& args) {
-        ExportedFile file = exportDocument(args.at("doc"), pageSettingsFrom(args.value("settings", json::object())),
+        ExportedFile file = exportDocumentAs(args.at("doc"), pageSettingsFrom(args.value("settings", json::object())),
                                            text(args, "format"), args.value("title", ""));
         std::size_t size = file.bytes.size();
         return json{{"blob", blobs.put(std::move(file.bytes), file.mimeType)}, {"size", size}};

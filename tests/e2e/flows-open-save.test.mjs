@@ -2,10 +2,11 @@
 // answered through the automation hook.
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { App, sleep } from "./harness.mjs";
+import { App, appBinary, sleep } from "./harness.mjs";
 
 const buttonNamed = (app, text) =>
   app.exec(`[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0]).click()`, text);
@@ -172,6 +173,32 @@ test("two zorel-open events open the file twice without a question", async () =>
     assert.match(await editorHtml(opened), /Hello/);
   } finally {
     await opened.quit();
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test("the app saves a rebuilt PDF as Word with the same content as pryn convert", async () => {
+  const app = await App.launch();
+  const folder = scratchFolder();
+  try {
+    const sample = join(appBinary, "..", "..", "samples", "letter.pdf");
+    await emit(app, "app-open-path", [sample]);
+    await waitForStatus(app, "Opened letter.pdf");
+    await buttonNamed(app, "Edit as document");
+    await waitForStatus(app, "Reconstructed from letter.pdf");
+    const saved = join(folder, "app.docx");
+    await answerDialogs(app, saved);
+    await buttonNamed(app, "Save As");
+    await app.waitFor(() => app.exec(`return document.querySelector(".save-as-menu") !== null`), 3000, "Save As menu");
+    await buttonNamed(app, "Word (.docx)");
+    await waitForStatus(app, "Saved app.docx");
+    const converted = join(folder, "cli.docx");
+    execFileSync(join(appBinary, "..", "..", "cli", "pryn"), ["convert", sample, converted], { stdio: "ignore" });
+    // The archives differ only in their entries' timestamps.
+    const body = (file) => execFileSync("unzip", ["-p", file, "word/document.xml"], { encoding: "utf8" });
+    assert.equal(body(saved), body(converted));
+  } finally {
+    await app.quit();
     rmSync(folder, { recursive: true, force: true });
   }
 });
