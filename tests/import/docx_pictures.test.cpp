@@ -86,13 +86,25 @@ TEST(DocxPictures, WrapModes) {
                        "<pic:blipFill><a:blip r:embed=\"rPic\"/></pic:blipFill></pic:pic></a:graphicData></a:graphic>"
                        "</wp:anchor></w:drawing></w:r></w:p>";
     Result result = convert(withMedia(body, kPng));
-    EXPECT_NE(result.html.find(expected + " data-float-x=\"0\" data-pos-from=\"margin\""), std::string::npos) << result.html;
+    EXPECT_NE(result.html.find(expected + " data-float-x=\"0.01\" data-pos-from=\"margin\""), std::string::npos) << result.html;
   }
   std::string behind = "<w:p><w:r><w:drawing><wp:anchor behindDoc=\"1\"><wp:extent cx=\"9525\" cy=\"9525\"/><wp:wrapNone/>"
                        "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic>"
                        "<pic:blipFill><a:blip r:embed=\"rPic\"/></pic:blipFill></pic:pic></a:graphicData></a:graphic>"
                        "</wp:anchor></w:drawing></w:r></w:p>";
   EXPECT_NE(convert(withMedia(behind, kPng)).html.find("data-wrap=\"behind\""), std::string::npos);
+}
+
+// The editor reads a zero offset as 1 inch, so left/top-aligned pictures get the smallest offset it keeps.
+TEST(DocxPictures, AlignedPicturesStayAtTheirEdge) {
+  std::string body = "<w:p><w:r><w:drawing><wp:anchor><wp:positionH relativeFrom=\"column\"><wp:align>left</wp:align></wp:positionH>"
+                     "<wp:positionV relativeFrom=\"line\"><wp:align>top</wp:align></wp:positionV>"
+                     "<wp:extent cx=\"9525\" cy=\"9525\"/><wp:wrapSquare/>"
+                     "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic>"
+                     "<pic:blipFill><a:blip r:embed=\"rPic\"/></pic:blipFill></pic:pic></a:graphicData></a:graphic>"
+                     "</wp:anchor></w:drawing></w:r></w:p>";
+  EXPECT_NE(convert(withMedia(body, kPng)).html.find("data-wrap=\"square\" data-float-x=\"0.01\" data-float-y=\"0.01\" data-pos-from=\"margin\""),
+            std::string::npos);
 }
 
 TEST(DocxPictures, VmlImageDataAndTextBoxes) {

@@ -25,8 +25,9 @@
 //   Alternate content takes its fallback (the part any reader understands).
 // - Pictures (DrawingML inline and anchored, VML image data) as img elements
 //   with base64 data URLs: size (EMU → px), natural size, alt text; anchored
-//   ones also wrap mode, offsets in inches, what they are measured from,
-//   distances from text, crop and rotation.
+//   ones also wrap mode, offsets in inches (posOffset, or left/top alignment;
+//   a zero offset is written as 0.01, since the editor reads 0 as unset), what
+//   they are measured from, distances from text, crop and rotation.
 // - Footnotes and endnotes: a superscript reference "[n]" in the text and a
 //   numbered list of the notes at the end (endnotes numbered i, ii ...).
 //

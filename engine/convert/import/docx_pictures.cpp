@@ -44,19 +44,30 @@ std::string positionBase(std::string_view relativeFrom) {
   return "margin";
 }
 
+// The offset of an anchored picture in inches: its posOffset, or 0 for
+// left/top alignment (other alignments need the page's geometry and are
+// left to the editor's default). The editor reads an offset of 0 as "not
+// set" (1 inch), so a zero offset is written as the smallest one it keeps.
+std::optional<double> floatOffset(pugi::xml_node position) {
+  std::optional<double> inches;
+  if (pugi::xml_node posOffset = child(position, "posOffset")) {
+    char* end = nullptr;
+    double emu = std::strtod(posOffset.text().as_string(), &end);
+    if (std::isfinite(emu)) inches = emu / kEmuPerInch;
+  } else if (pugi::xml_node align = child(position, "align")) {
+    std::string_view where = align.text().as_string();
+    if (where == "left" || where == "top" || where == "inside") inches = 0;
+  }
+  if (inches && std::abs(*inches) < 0.005) inches = 0.01;
+  return inches;
+}
+
 void anchorAttributes(pugi::xml_node anchor, std::string& html) {
   attributeTo(html, "data-wrap", wrapMode(anchor));
   pugi::xml_node horizontal = child(anchor, "positionH");
   pugi::xml_node vertical = child(anchor, "positionV");
-  auto offset = [](pugi::xml_node position) -> std::optional<double> {
-    pugi::xml_node posOffset = child(position, "posOffset");
-    if (!posOffset) return std::nullopt;
-    char* end = nullptr;
-    double value = std::strtod(posOffset.text().as_string(), &end);
-    return std::isfinite(value) ? std::optional<double>(value / kEmuPerInch) : std::nullopt;
-  };
-  if (auto x = offset(horizontal)) numberAttribute(html, "data-float-x", *x, 2);
-  if (auto y = offset(vertical)) numberAttribute(html, "data-float-y", *y, 2);
+  if (auto x = floatOffset(horizontal)) numberAttribute(html, "data-float-x", *x, 2);
+  if (auto y = floatOffset(vertical)) numberAttribute(html, "data-float-y", *y, 2);
   std::string base = positionBase(text(horizontal, "relativeFrom"));
   if (base != "page") attributeTo(html, "data-pos-from", base);
   const std::pair<const char*, const char*> distances[] = {
