@@ -1,6 +1,10 @@
 #include "convert/import/text_import.h"
 
 #include <cstdint>
+#include <vector>
+
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
 #include "convert/import/html_text.h"
 
@@ -8,96 +12,36 @@ namespace pryn::convert {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
 // UTF-16 with unpaired surrogates (and an odd last byte) as U+FFFD.
 std::string decodeUtf16(const Bytes& bytes, std::size_t start, bool bigEndian) {
+  std::vector<char16_t> units;
+  units.reserve(bytes.size() / 2);
+  for (std::size_t i = start; i + 1 < bytes.size(); i += 2) {
+    units.push_back(bigEndian ? static_cast<char16_t>(bytes[i] << 8 | bytes[i + 1])
+                              : static_cast<char16_t>(bytes[i + 1] << 8 | bytes[i]));
+  }
   std::string out;
   out.reserve(bytes.size());
-  auto unitAt = [&](std::size_t i) -> char16_t {
-    return bigEndian ? static_cast<char16_t>(bytes[i] << 8 | bytes[i + 1])
-                     : static_cast<char16_t>(bytes[i + 1] << 8 | bytes[i]);
-  };
-  std::size_t i = start;
-  while (i + 1 < bytes.size()) {
-    char16_t unit = unitAt(i);
-    i += 2;
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      if (i + 1 < bytes.size()) {
-        char16_t low = unitAt(i);
-        if (low >= 0xDC00 && low <= 0xDFFF) {
-          i += 2;
-          appendUtf8(out, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (low - 0xDC00));
-          continue;
-        }
-      }
-      appendUtf8(out, kReplacement);
-    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-      appendUtf8(out, kReplacement);
-    } else {
-      appendUtf8(out, unit);
-    }
+  std::int32_t length = static_cast<std::int32_t>(units.size());
+  for (std::int32_t i = 0; i < length;) {
+    UChar32 c;
+    U16_NEXT_OR_FFFD(units.data(), i, length, c);
+    appendUtf8(out, static_cast<char32_t>(c));
   }
-  if (i < bytes.size()) appendUtf8(out, kReplacement);
+  if ((bytes.size() - start) % 2 != 0) appendUtf8(out, 0xFFFD);
   return out;
 }
 
-// The length of the valid UTF-8 sequence at `i`, or 0 when it is malformed
-// (overlong forms, surrogates and values past U+10FFFF included).
-std::size_t validSequenceLength(const Bytes& bytes, std::size_t i) {
-  std::uint8_t lead = bytes[i];
-  if (lead < 0x80) return 1;
-  std::size_t length;
-  std::uint8_t low = 0x80, high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  else if (lead == 0xE0) { length = 3; low = 0xA0; }
-  else if (lead == 0xED) { length = 3; high = 0x9F; }
-  else if (lead >= 0xE1 && lead <= 0xEF) length = 3;
-  else if (lead == 0xF0) { length = 4; low = 0x90; }
-  else if (lead == 0xF4) { length = 4; high = 0x8F; }
-  else if (lead >= 0xF1 && lead <= 0xF3) length = 4;
-  else return 0;
-  if (i + length > bytes.size()) return 0;
-  if (bytes[i + 1] < low || bytes[i + 1] > high) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if ((bytes[i + k] & 0xC0) != 0x80) return 0;
-  }
-  return length;
-}
-
-// Each maximal malformed subpart becomes one U+FFFD, as web decoders do: the
-// lead byte plus the continuation bytes that could still have completed it.
-std::size_t malformedLength(const Bytes& bytes, std::size_t i) {
-  std::uint8_t lead = bytes[i];
-  std::size_t expected = lead >= 0xF5 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
-  std::size_t k = i + 1;
-  while (k < bytes.size() && k < i + expected) {
-    std::uint8_t low = 0x80, high = 0xBF;
-    if (k == i + 1) {
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    }
-    if (bytes[k] < low || bytes[k] > high) break;
-    ++k;
-  }
-  return k - i;
-}
-
+// Each maximal ill-formed subpart becomes one U+FFFD, as web decoders do.
 std::string decodeUtf8(const Bytes& bytes, std::size_t start) {
   std::string out;
   out.reserve(bytes.size());
-  std::size_t i = start;
-  while (i < bytes.size()) {
-    std::size_t length = validSequenceLength(bytes, i);
-    if (length > 0) {
-      out.append(reinterpret_cast<const char*>(bytes.data() + i), length);
-      i += length;
-    } else {
-      appendUtf8(out, kReplacement);
-      i += malformedLength(bytes, i);
-    }
+  const auto* data = reinterpret_cast<const char*>(bytes.data());
+  std::int64_t length = static_cast<std::int64_t>(bytes.size());
+  for (std::int64_t i = static_cast<std::int64_t>(start); i < length;) {
+    UChar32 c;
+    U8_NEXT_OR_FFFD(data, i, length, c);
+    appendUtf8(out, static_cast<char32_t>(c));
   }
   return out;
 }
