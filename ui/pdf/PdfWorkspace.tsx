@@ -199,7 +199,8 @@ function PdfPage({ handle, layout }: { handle: string; layout: PageLayout }) {
         observer.disconnect();
         render();
       },
-      { rootMargin: RENDER_AHEAD },
+      // The pages scroll inside their own box: the margin only reaches ahead when measured against it.
+      { root: element.closest(".pdf-pages"), rootMargin: RENDER_AHEAD },
     );
     observer.observe(element);
     return () => {
