@@ -32,8 +32,9 @@ struct Node {
   bool operator==(const Node&) const = default;
 };
 
-// Deepest nesting a document may have; the HTML parser flattens below it and
-// nodeFromJson refuses more, so every walk of a tree stays shallow.
+// Deepest nesting a document may have: the HTML parser never builds deeper
+// trees (elements nested over 200 deep become text) and nodeFromJson refuses
+// them, so recursive walks of a tree stay within the stack.
 constexpr int kMaxDocumentDepth = 1024;
 
 // The editor's JSON form of a node.

@@ -78,5 +78,12 @@ TEST(DocCorpus, JsonRendersToTheEditorsHtml) {
   }
 }
 
+TEST(DocCorpus, ExpectedJsonRoundTripsByteForByte) {
+  for (const fs::path& input : casesEndingWith(".html")) {
+    std::string json = readText(withSuffix(input, ".html", ".json"));
+    EXPECT_EQ(firstDifference(documentJsonText(parseDocumentJson(json)) + "\n", json), "") << input.filename();
+  }
+}
+
 }  // namespace
 }  // namespace pryn::doc
