@@ -176,12 +176,12 @@ json renderPageJson(const json& args, OpenPdfs& pdfs, BlobStore& blobs) {
 }
 
 void registerImportCommands(CommandChannel& channel, BlobStore& blobs) {
-  channel.addBackground("import_file", {{"path", kString}, {"options", ArgType::Object, true}},
+  channel.addBackground("import_file", {{"path", kString}},
                         [&blobs](const json& args) {
                           const std::string& path = text(args, "path");
                           return importBytes(fileNameOf(path), services::readFileBytes(path), blobs);
                         });
-  channel.addBackground("import_blob", {{"blob", kString}, {"name", kString}, {"options", ArgType::Object, true}},
+  channel.addBackground("import_blob", {{"blob", kString}, {"name", kString}},
                         [&blobs](const json& args) {
                           auto bytes = blobs.require(text(args, "blob"));
                           return importBytes(text(args, "name"), *bytes, blobs);

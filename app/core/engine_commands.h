@@ -1,7 +1,7 @@
 #pragma once
 // Engine commands of the host: the page's way to import, export and render PDFs.
 //
-// - import_file {path, options?} / import_blob {blob, name, options?} →
+// - import_file {path} / import_blob {blob, name} →
 //   {html, warnings, kind, scannedPages, pdfData?}: the import dispatcher's
 //   result; pdfData is the handle of a JSON blob {pdfRuns, pdfImages}, present
 //   only for a PDF with scanned pages (what a later OCR pass needs). Fails with
