@@ -27,11 +27,14 @@ function(pryn_gtest name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# Adds every direct sub-folder of the calling folder that has a CMakeLists.txt.
+# Adds every direct sub-folder of the calling folder that has a CMakeLists.txt,
+# except those named after EXCEPT.
 macro(pryn_add_subfolders)
+  cmake_parse_arguments(_SUB "" "" "EXCEPT" ${ARGN})
   file(GLOB _children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
   foreach(_child ${_children})
-    if(IS_DIRECTORY ${_child} AND EXISTS ${_child}/CMakeLists.txt)
+    get_filename_component(_name ${_child} NAME)
+    if(IS_DIRECTORY ${_child} AND EXISTS ${_child}/CMakeLists.txt AND NOT _name IN_LIST _SUB_EXCEPT)
       add_subdirectory(${_child})
     endif()
   endforeach()
