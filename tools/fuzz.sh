@@ -24,7 +24,7 @@ for source in "${sources[@]}"; do
   seeds=()
   [ -d "tests/fixtures/fuzz/$name" ] && seeds=("tests/fixtures/fuzz/$name")
   echo "fuzz: $name for ${SECONDS_PER_TARGET}s"
-  if ! "$BUILD_DIR/fuzz_$name" -max_total_time="$SECONDS_PER_TARGET" -rss_limit_mb=2048 -timeout=10 \
+  if ! "$BUILD_DIR/tests/fuzz/fuzz_$name" -max_total_time="$SECONDS_PER_TARGET" -rss_limit_mb=2048 -timeout=10 \
       -print_final_stats=0 "$corpus" "${seeds[@]}" > "$BUILD_DIR/fuzz-$name.log" 2>&1; then
     echo "fuzz: $name found a crash; see $BUILD_DIR/fuzz-$name.log"
     tail -40 "$BUILD_DIR/fuzz-$name.log"
