@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/text.h"
 #include "doc/dialect_values.h"
 #include "doc/html.h"
 #include "doc/html_dom.h"
@@ -212,7 +213,7 @@ class ParseContext {
         }
       }
     } else if (full) {
-      value = normalizeNewlines(value);
+      value = normalizeLineEnds(value);
     } else {
       value = newlinesToSpaces(value);
     }
@@ -226,19 +227,6 @@ class ParseContext {
         out += text[i];
       } else if (out.empty() || !isHtmlSpace(text[i - 1])) {
         out += ' ';
-      }
-    }
-    return out;
-  }
-
-  static std::string normalizeNewlines(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\r') {
-        out += '\n';
-        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      } else {
-        out += text[i];
       }
     }
     return out;

@@ -6,6 +6,7 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include "base/text.h"
 #include "convert/import/html_text.h"
 
 namespace pryn::convert {
@@ -46,20 +47,6 @@ std::string decodeUtf8(const Bytes& bytes, std::size_t start) {
   return out;
 }
 
-std::string normaliseLineEnds(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      out += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 void appendParagraph(std::string& html, const std::string& text, std::size_t begin, std::size_t end) {
   html += "<p>";
   for (std::size_t i = begin; i < end; ++i) {
@@ -84,7 +71,7 @@ std::string decodeText(const Bytes& bytes) {
 }
 
 std::string textToDocumentHtml(const Bytes& bytes) {
-  std::string text = normaliseLineEnds(decodeText(bytes));
+  std::string text = normalizeLineEnds(decodeText(bytes));
   std::string html;
   html.reserve(text.size() + text.size() / 8 + 16);
   std::size_t pieceStart = 0;

@@ -1,0 +1,11 @@
+#pragma once
+// Small text helpers shared by the importers and the HTML parser.
+#include <string>
+#include <string_view>
+
+namespace pryn {
+
+// CR LF and lone CR become LF; everything else is kept.
+std::string normalizeLineEnds(std::string_view text);
+
+}  // namespace pryn
