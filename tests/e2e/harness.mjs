@@ -75,6 +75,11 @@ export class App {
     return request(this.base, "POST", `/session/${this.sessionId}/execute/sync`, { script, args });
   }
 
+  /** For an action after which the app may quit before WebDriver can answer. */
+  async finally(action) {
+    await action().catch(() => undefined);
+  }
+
   /** Runs an async function body; `done` is its last argument. */
   execAsync(script, ...args) {
     return request(this.base, "POST", `/session/${this.sessionId}/execute/async`, { script, args });

@@ -73,7 +73,7 @@ test("bulk bytes go up and come back through the scheme", async () => {
 test("closing a clean window exits 0 without an event", async () => {
   const app = await App.launch();
   try {
-    await app.invoke("automation_close_window");
+    await app.finally(() => app.invoke("automation_close_window"));
     assert.equal(await app.exitStatus(), 0);
   } finally {
     await app.quit();
@@ -97,7 +97,7 @@ test("closing a dirty window asks the page; after permit_exit it exits 0", async
     await app.waitFor(() => app.exec("return window.__prynCloseAsked === 1"), 5000, "close request");
     assert.deepEqual((await app.events("app-exit-requested")).length, 0);
     await app.invoke("permit_exit");
-    await app.invoke("destroy_window");
+    await app.finally(() => app.invoke("destroy_window"));
     assert.equal(await app.exitStatus(), 0);
   } finally {
     await app.quit();
@@ -108,7 +108,7 @@ test("allow_app_exit exits 0 even while dirty", async () => {
   const app = await App.launch();
   try {
     await app.invoke("set_document_dirty", { dirty: true });
-    await app.invoke("allow_app_exit").catch(() => undefined);
+    await app.finally(() => app.invoke("allow_app_exit"));
     assert.equal(await app.exitStatus(), 0);
   } finally {
     await app.quit();

@@ -29,7 +29,7 @@ test("a dirty close asks first; Don't Save lets the window close", async () => {
     app.keys("Escape");
     await sleep(200);
     assert.ok(await app.exec(`return document.querySelector("[role=alertdialog]") !== null`), "Escape must not close it");
-    await buttonNamed(app, "Don't Save");
+    await app.finally(() => buttonNamed(app, "Don't Save"));
     assert.equal(await app.exitStatus(), 0);
   } finally {
     await app.quit();
@@ -166,7 +166,7 @@ test("an exit the host holds back asks first; Don't Save lets the application qu
     await app.waitFor(() => app.exec(`return document.querySelector(".doc-dirty") !== null`), 5000, "dirty dot");
     await app.exec(`window.__prynEmit("app-exit-requested", null)`);
     await app.waitFor(() => app.exec(`return document.querySelector("[role=alertdialog]") !== null`), 5000, "question");
-    await buttonNamed(app, "Don't Save");
+    await app.finally(() => buttonNamed(app, "Don't Save"));
     assert.equal(await app.exitStatus(), 0);
   } finally {
     await app.quit();
