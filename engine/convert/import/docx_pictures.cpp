@@ -5,6 +5,7 @@
 
 #include "convert/import/docx_xml.h"
 #include "convert/import/html_text.h"
+#include "base/data_url.h"
 #include "convert/import/picture_data.h"
 
 namespace pryn::convert::docx {

@@ -1,7 +1,5 @@
 #include "convert/import/picture_data.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -107,16 +105,6 @@ PictureInfo inspectPicture(const Bytes& b) {
     info = {"image/svg+xml", "SVG"};
   }
   return info;
-}
-
-std::string dataUrl(const std::string& mimeType, const Bytes& bytes) {
-  std::string url = "data:" + mimeType + ";base64,";
-  std::size_t prefix = url.size();
-  url.resize(prefix + 4 * ((bytes.size() + 2) / 3) + 1);
-  int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(url.data() + prefix), bytes.data(),
-                                static_cast<int>(bytes.size()));
-  url.resize(prefix + static_cast<std::size_t>(std::max(written, 0)));
-  return url;
 }
 
 }  // namespace pryn::convert

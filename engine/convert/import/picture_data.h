@@ -21,7 +21,4 @@ struct PictureInfo {
 // TIFF are recognised but have no MIME type: web views do not show them.
 PictureInfo inspectPicture(const Bytes& bytes);
 
-// "data:<mime>;base64,<data>".
-std::string dataUrl(const std::string& mimeType, const Bytes& bytes);
-
 }  // namespace pryn::convert

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "base/data_url.h"
 #include "convert/rebuild/assembly.h"
 #include "convert/rebuild/text_repair.h"
 
@@ -23,21 +24,6 @@ double fontSizeOf(const pdf::Matrix& m) {
   return 12;
 }
 
-std::string base64(const Bytes& bytes) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const std::uint32_t chunk = (bytes[i] << 16) | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) |
-                                (i + 2 < bytes.size() ? bytes[i + 2] : 0);
-    out.push_back(kAlphabet[(chunk >> 18) & 63]);
-    out.push_back(kAlphabet[(chunk >> 12) & 63]);
-    out.push_back(i + 1 < bytes.size() ? kAlphabet[(chunk >> 6) & 63] : '=');
-    out.push_back(i + 2 < bytes.size() ? kAlphabet[chunk & 63] : '=');
-  }
-  return out;
-}
-
 std::vector<int> scannedPagesOf(const std::vector<TextRun>& runs, int pageCount) {
   std::vector<std::size_t> visible(static_cast<std::size_t>(pageCount) + 1, 0);
   for (const TextRun& run : runs) {
@@ -52,7 +38,7 @@ std::vector<int> scannedPagesOf(const std::vector<TextRun>& runs, int pageCount)
 
 }  // namespace
 
-std::string pngDataUrl(const Bytes& png) { return "data:image/png;base64," + base64(png); }
+std::string pngDataUrl(const Bytes& png) { return dataUrl("image/png", png); }
 
 std::string scannedWarning(std::size_t pageCount) {
   const std::string count = pageCount == 1 ? "1 page" : std::to_string(pageCount) + " pages";
