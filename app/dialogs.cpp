@@ -1,55 +1,11 @@
 #include "dialogs.h"
 
 #include <cctype>
-#include <deque>
 #include <memory>
 #include <string>
-#include <vector>
-
-#include "base/errors.h"
 
 namespace pryn::host {
 namespace {
-
-constexpr const char* kBadFiltersMessage = "The dialog's filters must be a list of {name, extensions}.";
-
-enum class DialogKind { Open, Save };
-
-struct FileFilter {
-  std::string name;
-  std::vector<std::string> extensions;
-};
-
-struct DialogRequest {
-  DialogKind kind;
-  std::string title;
-  std::string defaultName;
-  std::vector<FileFilter> filters;
-};
-
-// Answers queued by end-to-end tests, and what the page asked for.
-struct DialogAutomation {
-  bool enabled = false;
-  std::deque<json> answers;
-  json requests = json::array();
-};
-
-std::vector<FileFilter> filtersFrom(const json& given) {
-  std::vector<FileFilter> filters;
-  for (const json& entry : given) {
-    if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() || !entry.contains("extensions") ||
-        !entry["extensions"].is_array()) {
-      throw UserError(kBadFiltersMessage);
-    }
-    FileFilter filter{entry["name"].get<std::string>(), {}};
-    for (const json& extension : entry["extensions"]) {
-      if (!extension.is_string()) throw UserError(kBadFiltersMessage);
-      filter.extensions.push_back(extension.get<std::string>());
-    }
-    filters.push_back(std::move(filter));
-  }
-  return filters;
-}
 
 // "*.[pP][dD][fF]": GTK's patterns are case-sensitive, file names on disk are not always lower case.
 std::string caseInsensitivePattern(const std::string& extension) {
@@ -71,15 +27,6 @@ std::string caseInsensitivePattern(const std::string& extension) {
   return pattern;
 }
 
-json requestJson(const DialogRequest& request) {
-  json filters = json::array();
-  for (const FileFilter& filter : request.filters) filters.push_back({{"name", filter.name}, {"extensions", filter.extensions}});
-  return {{"kind", request.kind == DialogKind::Open ? "open" : "save"},
-          {"title", request.title},
-          {"defaultName", request.defaultName},
-          {"filters", std::move(filters)}};
-}
-
 void addFilters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters) {
   for (const FileFilter& filter : filters) {
     GtkFileFilter* gtkFilter = gtk_file_filter_new();
@@ -91,7 +38,9 @@ void addFilters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters)
   }
 }
 
-void showDialog(GtkWindow* parent, const DialogRequest& request, Responder answer) {
+}  // namespace
+
+void showFileDialog(GtkWindow* parent, const FileDialogRequest& request, Responder answer) {
   bool open = request.kind == DialogKind::Open;
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
       request.title.c_str(), parent, open ? GTK_FILE_CHOOSER_ACTION_OPEN : GTK_FILE_CHOOSER_ACTION_SAVE,
@@ -118,51 +67,6 @@ void showDialog(GtkWindow* parent, const DialogRequest& request, Responder answe
                    }),
                    pending);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
-}
-
-void runDialog(GtkWindow* parent, DialogAutomation& automation, const DialogRequest& request, Responder answer) {
-  if (automation.enabled) {
-    automation.requests.push_back(requestJson(request));
-    if (!automation.answers.empty()) {
-      json path = std::move(automation.answers.front());
-      automation.answers.pop_front();
-      return answer(Reply{true, std::move(path), {}});
-    }
-  }
-  showDialog(parent, request, std::move(answer));
-}
-
-void registerAutomationHooks(CommandChannel& channel, std::shared_ptr<DialogAutomation> automation) {
-  channel.add("automation_answer_dialogs", {{"answers", ArgType::Array}}, [automation](const json& args, CommandContext&) {
-    for (const json& answer : args.at("answers")) {
-      if (!answer.is_string() && !answer.is_null()) throw UserError("Each answer must be a path or null.");
-      automation->answers.push_back(answer);
-    }
-    return json(nullptr);
-  });
-  channel.add("automation_dialog_requests", {},
-              [automation](const json&, CommandContext&) { return automation->requests; });
-}
-
-}  // namespace
-
-void registerDialogCommands(CommandChannel& channel, GtkWindow* parent, bool automation) {
-  auto state = std::make_shared<DialogAutomation>();
-  state->enabled = automation;
-  channel.addDeferred("open_dialog", {{"title", ArgType::String}, {"filters", ArgType::Array}},
-                      [parent, state](const json& args, CommandContext&, Responder answer) {
-                        DialogRequest request{DialogKind::Open, args.at("title").get<std::string>(), "",
-                                              filtersFrom(args.at("filters"))};
-                        runDialog(parent, *state, request, std::move(answer));
-                      });
-  channel.addDeferred(
-      "save_dialog", {{"title", ArgType::String}, {"defaultName", ArgType::String}, {"filters", ArgType::Array}},
-      [parent, state](const json& args, CommandContext&, Responder answer) {
-        DialogRequest request{DialogKind::Save, args.at("title").get<std::string>(),
-                              args.at("defaultName").get<std::string>(), filtersFrom(args.at("filters"))};
-        runDialog(parent, *state, request, std::move(answer));
-      });
-  if (automation) registerAutomationHooks(channel, state);
 }
 
 }  // namespace pryn::host

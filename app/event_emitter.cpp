@@ -12,14 +12,14 @@ struct PendingEvent {
 
 }  // namespace
 
-void EventEmitter::emit(const std::string& name, const nlohmann::json& payload) {
+void EventEmitter::emit(std::string_view name, const nlohmann::json& payload) {
   std::string text;
   try {
     text = payload.dump();
   } catch (const nlohmann::json::exception&) {
     return;  // an event that cannot be serialised is dropped
   }
-  auto* pending = new PendingEvent{this, name, std::move(text), &EventEmitter::deliverOnMainThread};
+  auto* pending = new PendingEvent{this, std::string(name), std::move(text), &EventEmitter::deliverOnMainThread};
   g_main_context_invoke_full(
       nullptr, G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {

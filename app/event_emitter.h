@@ -7,6 +7,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace pryn::host {
@@ -15,7 +16,7 @@ class EventEmitter {
  public:
   explicit EventEmitter(WebKitWebView* view) : view_(view) {}
 
-  void emit(const std::string& name, const nlohmann::json& payload);
+  void emit(std::string_view name, const nlohmann::json& payload);
   // The page registered its listeners: flush the queue.
   void pageReady();
   // A new page load started: hold events until it is ready again.

@@ -6,16 +6,17 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include "asset_scheme.h"
 #include "base/errors.h"
 #include "core/command_table.h"
+#include "core/event_table.h"
 #include "core/menu_table.h"
 #include "core/packed_assets.h"
 #include "core/startup_requests.h"
 #include "dialogs.h"
 #include "menu_bar.h"
+#include "pryn_version.h"
 #include "services/app_paths.h"
 
 namespace pryn::host {
@@ -29,6 +30,9 @@ constexpr const char* kProductName = "Pryn Write";
 constexpr const char* kMessageHandler = "pryn";
 // How long a dirty close waits for the page to answer before the page counts as hung.
 constexpr guint kHungPageMilliseconds = 3000;
+// Start-up requests wait for the page to load and subscribe.
+constexpr guint kOpenPathDelayMs = 400;
+constexpr guint kAutomationOpenDelaysMs[] = {2000, 6500};
 // Background commands (import, export, page rendering) run on this many threads.
 constexpr gint kBackgroundThreads = 2;
 
@@ -65,23 +69,12 @@ WebKitWebsiteDataManager* dataManager() {
 }  // namespace
 
 HostWindow::HostWindow(HostOptions options) : options_(std::move(options)) {
-  registerCommands(channel_, exitGuard_, blobs_);
-  if (options_.automation) {
-    // Test hook: the same request as the window manager's close button.
-    channel_.add("automation_close_window", {}, [this](const nlohmann::json&, CommandContext&) {
-      g_idle_add([](gpointer window) -> gboolean {
-        gtk_window_close(GTK_WINDOW(window));
-        return G_SOURCE_REMOVE;
-      }, window_);
-      return nlohmann::json(nullptr);
-    });
-  }
+  registerCommands(channel_, exitGuard_, blobs_, options_.automation);
   workers_ = g_thread_pool_new(runBackgroundJob, nullptr, kBackgroundThreads, FALSE, nullptr);
   channel_.setBackgroundRunner([this](std::function<Reply()> work, Responder done) {
     g_thread_pool_push(workers_, new BackgroundJob{std::move(work), std::move(done), {}}, nullptr);
   });
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  registerDialogCommands(channel_, GTK_WINDOW(window_), options_.automation);
   gtk_window_set_title(GTK_WINDOW(window_), kProductName);
   gtk_window_set_default_size(GTK_WINDOW(window_), kDefaultWidth, kDefaultHeight);
   GdkGeometry minimum{};
@@ -90,7 +83,7 @@ HostWindow::HostWindow(HostOptions options) : options_(std::move(options)) {
   gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &minimum, GDK_HINT_MIN_SIZE);
 
   MenuCallbacks* callbacks = new MenuCallbacks{
-      [this](const std::string& id) { events_->emit("app-menu", id); },
+      [this](const std::string& id) { events_->emit(events::kAppMenu, id); },
       [this](PredefinedAction action) { performPredefined(action); }};
   g_object_set_data_full(G_OBJECT(window_), "menu-callbacks", callbacks,
                          [](gpointer p) { delete static_cast<MenuCallbacks*>(p); });
@@ -104,8 +97,14 @@ HostWindow::HostWindow(HostOptions options) : options_(std::move(options)) {
   connectSignals();
 }
 
-// Waits for running background work (it uses the blob store); queued work is dropped.
-HostWindow::~HostWindow() { g_thread_pool_free(workers_, TRUE, TRUE); }
+// Waits for running background work (it uses the blob store); queued work is
+// dropped, and start-up emissions still due are removed.
+HostWindow::~HostWindow() {
+  for (guint id : startupSources_) {
+    if (GSource* source = g_main_context_find_source_by_id(nullptr, id)) g_source_destroy(source);
+  }
+  g_thread_pool_free(workers_, TRUE, TRUE);
+}
 
 void HostWindow::createWebView() {
   WebKitWebsiteDataManager* manager = dataManager();
@@ -155,23 +154,32 @@ void HostWindow::start() {
   forwardStartupRequests();
 }
 
+// The delays give the page time to load and subscribe; timeouts on the main
+// loop go with the window (removed in the destructor), so none outlives it.
 void HostWindow::forwardStartupRequests() {
   std::vector<std::string> paths = qualifyingPaths(options_.arguments);
-  if (!paths.empty()) {
-    std::thread([this, paths] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
-      events_->emit("app-open-path", paths);
-    }).detach();
-  }
+  if (!paths.empty()) emitLater(kOpenPathDelayMs, events::kAppOpenPath, paths);
   if (auto request = automationOpenFromEnvironment()) {
     nlohmann::json payload{{"path", request->path}, {"autoOcr", request->autoOcr}};
-    std::thread([this, payload] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-      events_->emit("zorel-open", payload);
-      std::this_thread::sleep_for(std::chrono::milliseconds(4500));
-      events_->emit("zorel-open", payload);
-    }).detach();
+    for (guint delay : kAutomationOpenDelaysMs) emitLater(delay, events::kZorelOpen, payload);
   }
+}
+
+void HostWindow::emitLater(guint delayMs, std::string_view name, nlohmann::json payload) {
+  struct Later {
+    HostWindow* self;
+    std::string_view name;
+    nlohmann::json payload;
+  };
+  guint source = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, delayMs,
+      [](gpointer data) -> gboolean {
+        auto* later = static_cast<Later*>(data);
+        later->self->events_->emit(later->name, later->payload);
+        return G_SOURCE_REMOVE;
+      },
+      new Later{this, name, std::move(payload)}, [](gpointer data) { delete static_cast<Later*>(data); });
+  startupSources_.push_back(source);
 }
 
 void HostWindow::quitSoon(int code) {
@@ -185,7 +193,7 @@ void HostWindow::quitSoon(int code) {
 
 void HostWindow::exitApplication(int code) {
   if (exitGuard_.onExitRequest() == ExitDecision::HoldBack) {
-    events_->emit("app-exit-requested", nullptr);
+    events_->emit(events::kAppExitRequested, nullptr);
     return;
   }
   quitSoon(code);
@@ -195,6 +203,17 @@ void HostWindow::destroyWindow() {
   // Reply to the page first; destroy on the next idle.
   g_idle_add([](gpointer window) -> gboolean {
     gtk_widget_destroy(GTK_WIDGET(window));
+    return G_SOURCE_REMOVE;
+  }, window_);
+}
+
+void HostWindow::showFileDialog(const FileDialogRequest& request, Responder answer) {
+  pryn::host::showFileDialog(GTK_WINDOW(window_), request, std::move(answer));
+}
+
+void HostWindow::requestWindowClose() {
+  g_idle_add([](gpointer window) -> gboolean {
+    gtk_window_close(GTK_WINDOW(window));
     return G_SOURCE_REMOVE;
   }, window_);
 }
@@ -254,7 +273,7 @@ void HostWindow::performPredefined(PredefinedAction action) {
 // permit_exit + destroy_window. A hung or dead page must not trap the user.
 bool HostWindow::onCloseRequest() {
   if (exitGuard_.onExitRequest() == ExitDecision::Proceed || !pageAlive_) return false;
-  events_->emit("window-close-requested", nullptr);
+  events_->emit(events::kWindowCloseRequested, nullptr);
   probeHungPage();
   return true;
 }
@@ -295,7 +314,7 @@ void HostWindow::probeHungPage() {
 
 // Every move or resize; the page waits for the window to settle before it saves.
 gboolean HostWindow::onConfigure(GtkWidget*, GdkEvent*, gpointer self) {
-  static_cast<HostWindow*>(self)->events_->emit("window-geometry-changed", nullptr);
+  static_cast<HostWindow*>(self)->events_->emit(events::kWindowGeometryChanged, nullptr);
   return FALSE;
 }
 
@@ -399,7 +418,7 @@ void HostWindow::onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTer
 void HostWindow::onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
   WebKitApplicationInfo* info = webkit_application_info_new();
   webkit_application_info_set_name(info, "prynwrite");
-  webkit_application_info_set_version(info, 0, 5, 7);
+  webkit_application_info_set_version(info, PRYN_VERSION_MAJOR, PRYN_VERSION_MINOR, PRYN_VERSION_PATCH);
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer self) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/blob_store.h"
@@ -39,6 +40,8 @@ class HostWindow : public HostActions {
   void pageReady() override;
   WindowGeometry windowGeometry() override;
   void setWindowGeometry(int width, int height, std::optional<std::pair<int, int>> position) override;
+  void showFileDialog(const FileDialogRequest& request, Responder answer) override;
+  void requestWindowClose() override;
 
   EventEmitter& events() { return *events_; }
   WebKitWebView* view() const { return view_; }
@@ -47,6 +50,7 @@ class HostWindow : public HostActions {
   void createWebView();
   void connectSignals();
   void forwardStartupRequests();
+  void emitLater(guint delayMs, std::string_view name, nlohmann::json payload);
   void quitSoon(int code);
   bool onCloseRequest();
   void probeHungPage();
@@ -72,6 +76,7 @@ class HostWindow : public HostActions {
   CommandChannel channel_;
   GThreadPool* workers_ = nullptr;
   std::vector<std::string> droppedPaths_;
+  std::vector<guint> startupSources_;
   bool pageAlive_ = true;
   bool closeProbePending_ = false;
   int exitCode_ = 0;

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "host_window.h"
+#include "pryn_version.h"
 #include "services/settings_migration.h"
 
 namespace {
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
     options.arguments.emplace_back(argv[i]);
   }
   if (options.arguments.size() == 1 && (options.arguments[0] == "--version")) {
-    std::cout << "Pryn Write 0.5.7" << std::endl;
+    std::cout << "Pryn Write " PRYN_VERSION << std::endl;
     return 0;
   }
 

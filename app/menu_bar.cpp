@@ -24,6 +24,10 @@ GtkWidget* buildItem(const MenuItem& item, const MenuCallbacks& callbacks, GtkAc
     gtk_accelerator_parse(accelerator.c_str(), &key, &modifiers);
     if (key != 0) gtk_widget_add_accelerator(widget, "activate", accelerators, key, modifiers, GTK_ACCEL_VISIBLE);
   }
+  if (!item.unavailableReason.empty()) {
+    gtk_widget_set_sensitive(widget, FALSE);
+    gtk_widget_set_tooltip_text(widget, item.unavailableReason.c_str());
+  }
   auto* data = new ItemData{&callbacks, &item};
   g_signal_connect_data(widget, "activate", G_CALLBACK(onActivate), data,
                         [](gpointer p, GClosure*) { delete static_cast<ItemData*>(p); }, GConnectFlags(0));

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli_command.h"
+#include "pryn_version.h"
 
 namespace pryn::cli {
 
@@ -15,7 +16,7 @@ std::vector<CliCommand>& registry() {
 
 namespace {
 
-constexpr const char* kVersion = "0.5.7";
+constexpr const char* kVersion = PRYN_VERSION;
 
 void printHelp() {
   std::cout << "pryn " << kVersion << " - Pryn Write from the command line\n\n"

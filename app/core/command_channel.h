@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/files.h"
+#include "core/file_dialog_request.h"
 
 namespace pryn::host {
 
@@ -31,6 +32,16 @@ struct WindowGeometry {
   int y = 0;
 };
 
+// One answer per call: a JSON result or a plain message for the user.
+struct Reply {
+  bool ok = true;
+  json result;
+  std::string error;
+};
+
+// Receives a call's one answer; deferred commands call it later, on the main loop.
+using Responder = std::function<void(Reply)>;
+
 // What the native host does for commands that act on the window or process.
 class HostActions {
  public:
@@ -45,6 +56,10 @@ class HostActions {
   // Resizes the window's inner area (the window manager may still enforce the
   // minimum size) and, when given, moves its outer position.
   virtual void setWindowGeometry(int width, int height, std::optional<std::pair<int, int>> position) = 0;
+  // Shows the native file dialog; `answer` gets the chosen path, or null when cancelled.
+  virtual void showFileDialog(const FileDialogRequest& request, Responder answer) = 0;
+  // The same request as the window manager's close button (an automation hook).
+  virtual void requestWindowClose() = 0;
 };
 
 struct CommandContext {
@@ -53,15 +68,6 @@ struct CommandContext {
 
 using CommandHandler = std::function<json(const json& args, CommandContext& context)>;
 
-// One answer per call: a JSON result or a plain message for the user.
-struct Reply {
-  bool ok = true;
-  json result;
-  std::string error;
-};
-
-// Receives a call's one answer; deferred commands call it later, on the main loop.
-using Responder = std::function<void(Reply)>;
 // A command that answers later (a native dialog, work on another thread). It
 // must call `answer` exactly once; exceptions it throws before that become the
 // error reply.

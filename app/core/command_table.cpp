@@ -1,8 +1,15 @@
 // The host's command table: every command the page may call, its arguments,
-// and the engine call behind it. Keep it a thin map; logic lives in the engine.
+// its kind and the call behind it. Keep it a thin map; logic lives in the
+// engine, and what needs the window goes through HostActions.
+//
+// Adding a command: one row in commandTable() below, one row in docs/host.md's
+// command list, and one function in ui/host/host.ts.
 #include "core/command_table.h"
 
+#include <memory>
+
 #include "base/errors.h"
+#include "convert/import/import_dispatcher.h"
 #include "core/engine_commands.h"
 #include "services/file_commands.h"
 #include "services/recent_files.h"
@@ -23,136 +30,166 @@ json recentFilesJson(const std::vector<RecentFile>& files) {
   return list;
 }
 
-const char* const kDocConversionMessage =
-    "Legacy .doc files can be opened on a Mac automatically. On Windows, open the file in Word or LibreOffice, "
-    "save it as .docx, then open that file in Pryn Write.";
-
-void registerFileCommands(CommandChannel& channel) {
-  channel.add("read_file_bytes", {{"path", kString}}, [](const json& args, CommandContext&) {
-    return bytesToJson(services::readFileBytes(text(args, "path")));
-  });
-  channel.add("write_file_bytes", {{"path", kString}, {"contents", ArgType::ByteArray}},
-              [](const json& args, CommandContext&) {
-                services::writeFileBytes(text(args, "path"), bytesFrom(args.at("contents")));
-                return json(nullptr);
-              });
-  channel.add("file_stat", {{"path", kString}}, [](const json& args, CommandContext&) -> json {
-    auto stat = services::fileStat(text(args, "path"));
-    if (!stat) return nullptr;
-    return {{"mtime_ms", stat->mtimeMs}, {"size", stat->size}};
-  });
-  channel.add("read_file_if_exists", {{"path", kString}}, [](const json& args, CommandContext&) -> json {
-    auto bytes = services::readFileIfExists(text(args, "path"));
-    return bytes ? bytesToJson(*bytes) : json(nullptr);
-  });
-  channel.add("remove_file_quiet", {{"path", kString}}, [](const json& args, CommandContext&) {
-    services::removeFileQuiet(text(args, "path"));
-    return json(nullptr);
-  });
-  channel.add("app_data_file", {{"name", kString}},
-              [](const json& args, CommandContext&) { return json(services::appDataFile(text(args, "name"))); });
-  channel.add("get_recent_files", {}, [](const json&, CommandContext&) {
-    return recentFilesJson(services::loadRecentFiles(services::recentFilesPath()));
-  });
-  channel.add("add_recent_file", {{"path", kString}}, [](const json& args, CommandContext&) {
-    return recentFilesJson(services::addRecentFile(services::recentFilesPath(), text(args, "path")));
-  });
-  channel.add("pryn_apps_default_roots", {},
-              [](const json&, CommandContext&) { return json(services::prynAppsDefaultRoots()); });
-  channel.add("convert_doc_to_docx", {{"contents", ArgType::ByteArray}},
-              [](const json&, CommandContext&) -> json { throw UserError(kDocConversionMessage); });
-}
-
-// Bulk bytes by handle: the page uploads with POST app://localhost/_upload and
-// downloads from app://localhost/_blob/{handle}.
-void registerBlobCommands(CommandChannel& channel, BlobStore& blobs) {
-  channel.add("read_file_blob", {{"path", kString}}, [&blobs](const json& args, CommandContext&) {
-    Bytes bytes = services::readFileBytes(text(args, "path"));
-    size_t size = bytes.size();
-    return json{{"blob", blobs.put(std::move(bytes))}, {"size", size}};
-  });
-  channel.add("write_file_blob", {{"path", kString}, {"blob", kString}}, [&blobs](const json& args, CommandContext&) {
-    auto bytes = blobs.require(text(args, "blob"));
-    services::writeFileBytes(text(args, "path"), *bytes);
-    return json(nullptr);
-  });
-  channel.add("release_blob", {{"blob", kString}}, [&blobs](const json& args, CommandContext&) {
-    blobs.release(text(args, "blob"));
-    return json(nullptr);
-  });
-}
-
 int windowSide(const json& args, const char* key, std::int64_t least) {
   std::int64_t value = args.at(key).get<std::int64_t>();
   if (value < least || value > kLargestWindowSide) throw UserError("The window size or position is out of range.");
   return static_cast<int>(value);
 }
 
-// Saving and restoring the window's placement; the page keeps the stored copy.
-void registerWindowGeometryCommands(CommandChannel& channel) {
-  channel.add("get_window_geometry", {}, [](const json&, CommandContext& context) {
-    WindowGeometry geometry = context.host.windowGeometry();
-    return json{{"width", geometry.width}, {"height", geometry.height}, {"x", geometry.x}, {"y", geometry.y}};
-  });
-  channel.add("set_window_geometry",
-              {{"width", ArgType::Integer},
-               {"height", ArgType::Integer},
-               {"x", ArgType::Integer, true},
-               {"y", ArgType::Integer, true}},
-              [](const json& args, CommandContext& context) {
-                int width = windowSide(args, "width", 1);
-                int height = windowSide(args, "height", 1);
-                std::optional<std::pair<int, int>> position;
-                if (args.contains("x") && args.contains("y")) {
-                  position = {windowSide(args, "x", -kLargestWindowSide), windowSide(args, "y", -kLargestWindowSide)};
-                }
-                context.host.setWindowGeometry(width, height, position);
-                return json(nullptr);
-              });
+using Handler = CommandHandler;
+
+// Wraps a handler that answers nothing.
+template <typename Action>
+CommandHandler answersNull(Action action) {
+  return [action](const json& args, CommandContext& context) {
+    action(args, context);
+    return json(nullptr);
+  };
 }
 
-void registerWindowCommands(CommandChannel& channel, ExitGuard& exitGuard) {
-  channel.add("set_document_dirty", {{"dirty", ArgType::Boolean}}, [&exitGuard](const json& args, CommandContext&) {
-    exitGuard.setDocumentDirty(args.at("dirty").get<bool>());
-    return json(nullptr);
-  });
-  channel.add("permit_exit", {}, [&exitGuard](const json&, CommandContext&) {
-    exitGuard.permitExit();
-    return json(nullptr);
-  });
-  channel.add("allow_app_exit", {}, [&exitGuard](const json&, CommandContext& context) {
-    exitGuard.permitExit();
-    context.host.exitApplication(0);
-    return json(nullptr);
-  });
-  channel.add("destroy_window", {}, [](const json&, CommandContext& context) {
-    context.host.destroyWindow();
-    return json(nullptr);
-  });
-  channel.add("set_window_title", {{"title", kString}}, [](const json& args, CommandContext& context) {
-    context.host.setWindowTitle(text(args, "title"));
-    return json(nullptr);
-  });
-  channel.add("take_dropped_paths", {},
-              [](const json&, CommandContext& context) { return json(context.host.takeDroppedPaths()); });
-  channel.add("open_external", {{"uri", kString}}, [](const json& args, CommandContext& context) {
-    context.host.openExternal(text(args, "uri"));
-    return json(nullptr);
-  });
-  channel.add("page_ready", {}, [](const json&, CommandContext& context) {
-    context.host.pageReady();
-    return json(nullptr);
-  });
-  registerWindowGeometryCommands(channel);
+std::optional<std::pair<int, int>> windowPosition(const json& args) {
+  if (!args.contains("x") || !args.contains("y")) return std::nullopt;
+  return std::pair{windowSide(args, "x", -kLargestWindowSide), windowSide(args, "y", -kLargestWindowSide)};
+}
+
+DeferredHandler fileDialog(DialogKind kind, std::shared_ptr<DialogAutomation> automation) {
+  return [kind, automation](const json& args, CommandContext& context, Responder answer) {
+    FileDialogRequest request = fileDialogRequestFrom(kind, args);
+    json path;
+    if (automation->answer(request, path)) return answer(Reply{true, std::move(path), {}});
+    context.host.showFileDialog(request, std::move(answer));
+  };
+}
+
+json blobJson(BlobStore& blobs, Bytes bytes) {
+  size_t size = bytes.size();
+  return json{{"blob", blobs.put(std::move(bytes))}, {"size", size}};
 }
 
 }  // namespace
 
-void registerCommands(CommandChannel& channel, ExitGuard& exitGuard, BlobStore& blobs) {
-  registerFileCommands(channel);
-  registerBlobCommands(channel, blobs);
-  registerWindowCommands(channel, exitGuard);
-  registerEngineCommands(channel, blobs);
+std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, bool automation) {
+  constexpr ArgType kBytes = ArgType::ByteArray;
+  constexpr ArgType kBoolean = ArgType::Boolean;
+  constexpr ArgType kInteger = ArgType::Integer;
+  constexpr ArgType kArray = ArgType::Array;
+  auto engine = std::make_shared<EngineCalls>(blobs);
+  auto dialogs = std::make_shared<DialogAutomation>();
+  dialogs->enabled = automation;
+  ExitGuard* guard = &exitGuard;
+  BlobStore* store = &blobs;
+  return {
+      // Files
+      {"read_file_bytes", {{"path", kString}},
+       Handler([](const json& args, CommandContext&) { return bytesToJson(services::readFileBytes(text(args, "path"))); })},
+      {"write_file_bytes", {{"path", kString}, {"contents", kBytes}},
+       answersNull([](const json& args, CommandContext&) {
+         services::writeFileBytes(text(args, "path"), bytesFrom(args.at("contents")));
+       })},
+      {"file_stat", {{"path", kString}}, Handler([](const json& args, CommandContext&) -> json {
+         auto stat = services::fileStat(text(args, "path"));
+         if (!stat) return nullptr;
+         return {{"mtime_ms", stat->mtimeMs}, {"size", stat->size}};
+       })},
+      {"read_file_if_exists", {{"path", kString}}, Handler([](const json& args, CommandContext&) -> json {
+         auto bytes = services::readFileIfExists(text(args, "path"));
+         return bytes ? bytesToJson(*bytes) : json(nullptr);
+       })},
+      {"remove_file_quiet", {{"path", kString}},
+       answersNull([](const json& args, CommandContext&) { services::removeFileQuiet(text(args, "path")); })},
+      {"app_data_file", {{"name", kString}},
+       Handler([](const json& args, CommandContext&) { return json(services::appDataFile(text(args, "name"))); })},
+      {"get_recent_files", {}, Handler([](const json&, CommandContext&) {
+         return recentFilesJson(services::loadRecentFiles(services::recentFilesPath()));
+       })},
+      {"add_recent_file", {{"path", kString}}, Handler([](const json& args, CommandContext&) {
+         return recentFilesJson(services::addRecentFile(services::recentFilesPath(), text(args, "path")));
+       })},
+      {"pryn_apps_default_roots", {},
+       Handler([](const json&, CommandContext&) { return json(services::prynAppsDefaultRoots()); })},
+      {"convert_doc_to_docx", {{"contents", kBytes}},
+       Handler([](const json&, CommandContext&) -> json { throw UserError(convert::kLegacyDocMessage); })},
+      {"open_dialog", {{"title", kString}, {"filters", kArray}}, fileDialog(DialogKind::Open, dialogs)},
+      {"save_dialog", {{"title", kString}, {"defaultName", kString}, {"filters", kArray}},
+       fileDialog(DialogKind::Save, dialogs)},
+
+      // Blobs: bulk bytes by handle (POST app://localhost/_upload, GET app://localhost/_blob/{handle})
+      {"read_file_blob", {{"path", kString}}, Handler([store](const json& args, CommandContext&) {
+         return blobJson(*store, services::readFileBytes(text(args, "path")));
+       })},
+      {"write_file_blob", {{"path", kString}, {"blob", kString}},
+       answersNull([store](const json& args, CommandContext&) {
+         services::writeFileBytes(text(args, "path"), *store->require(text(args, "blob")));
+       })},
+      {"release_blob", {{"blob", kString}},
+       answersNull([store](const json& args, CommandContext&) { store->release(text(args, "blob")); })},
+
+      // The engine
+      {"import_file", {{"path", kString}}, BackgroundWork([engine](const json& args) { return engine->importFile(args); })},
+      {"import_blob", {{"blob", kString}, {"name", kString}},
+       BackgroundWork([engine](const json& args) { return engine->importBlob(args); })},
+      {"export_document",
+       {{"doc", ArgType::Object}, {"settings", ArgType::Object, true}, {"format", kString}, {"title", kString, true}},
+       BackgroundWork([engine](const json& args) { return engine->exportDocument(args); })},
+      {"pdf_open", {{"path", kString, true}, {"blob", kString, true}},
+       BackgroundWork([engine](const json& args) { return engine->pdfOpen(args); })},
+      {"pdf_render_page", {{"handle", kString}, {"page", kInteger}, {"scale", ArgType::Number}},
+       BackgroundWork([engine](const json& args) { return engine->pdfRenderPage(args); })},
+      {"pdf_close", {{"handle", kString}},
+       Handler([engine](const json& args, CommandContext&) { return engine->pdfClose(args); })},
+      // Scanned pages are read once the OCR engine is wired in; until then the page says so.
+      {"ocr_available", {}, Handler([](const json&, CommandContext&) { return json(false); })},
+
+      // The window and the process
+      {"set_document_dirty", {{"dirty", kBoolean}},
+       answersNull([guard](const json& args, CommandContext&) { guard->setDocumentDirty(args.at("dirty").get<bool>()); })},
+      {"permit_exit", {}, answersNull([guard](const json&, CommandContext&) { guard->permitExit(); })},
+      {"allow_app_exit", {}, answersNull([guard](const json&, CommandContext& context) {
+         guard->permitExit();
+         context.host.exitApplication(0);
+       })},
+      {"destroy_window", {}, answersNull([](const json&, CommandContext& context) { context.host.destroyWindow(); })},
+      {"set_window_title", {{"title", kString}},
+       answersNull([](const json& args, CommandContext& context) { context.host.setWindowTitle(text(args, "title")); })},
+      {"take_dropped_paths", {},
+       Handler([](const json&, CommandContext& context) { return json(context.host.takeDroppedPaths()); })},
+      {"open_external", {{"uri", kString}},
+       answersNull([](const json& args, CommandContext& context) { context.host.openExternal(text(args, "uri")); })},
+      {"page_ready", {}, answersNull([](const json&, CommandContext& context) { context.host.pageReady(); })},
+      {"get_window_geometry", {}, Handler([](const json&, CommandContext& context) {
+         WindowGeometry geometry = context.host.windowGeometry();
+         return json{{"width", geometry.width}, {"height", geometry.height}, {"x", geometry.x}, {"y", geometry.y}};
+       })},
+      {"set_window_geometry",
+       {{"width", kInteger}, {"height", kInteger}, {"x", kInteger, true}, {"y", kInteger, true}},
+       answersNull([](const json& args, CommandContext& context) {
+         int width = windowSide(args, "width", 1);
+         int height = windowSide(args, "height", 1);
+         context.host.setWindowGeometry(width, height, windowPosition(args));
+       })},
+
+      // Test hooks (--automation only)
+      {"automation_close_window", {},
+       answersNull([](const json&, CommandContext& context) { context.host.requestWindowClose(); }), true},
+      {"automation_answer_dialogs", {{"answers", kArray}},
+       answersNull([dialogs](const json& args, CommandContext&) { dialogs->queue(args.at("answers")); }), true},
+      {"automation_dialog_requests", {}, Handler([dialogs](const json&, CommandContext&) { return dialogs->requests; }),
+       true},
+  };
+}
+
+void registerCommands(CommandChannel& channel, ExitGuard& exitGuard, BlobStore& blobs, bool automation) {
+  for (CommandRow& row : commandTable(exitGuard, blobs, automation)) {
+    if (row.automationOnly && !automation) continue;
+    std::visit(
+        [&](auto& handler) {
+          using Kind = std::decay_t<decltype(handler)>;
+          if constexpr (std::is_same_v<Kind, CommandHandler>) channel.add(row.name, row.args, std::move(handler));
+          else if constexpr (std::is_same_v<Kind, DeferredHandler>) channel.addDeferred(row.name, row.args, std::move(handler));
+          else channel.addBackground(row.name, row.args, std::move(handler));
+        },
+        row.handler);
+  }
 }
 
 }  // namespace pryn::host

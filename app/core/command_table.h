@@ -1,11 +1,38 @@
 #pragma once
+// The host's one command surface: every command the page may call, with its
+// argument schema, its kind and its handler, in one table (command_table.cpp).
+// The channel is filled from it, docs/host.md is checked against it by
+// tests/host/command_doc.test.cpp, and ui/host/host.ts offers one function per row.
+#include <string>
+#include <variant>
+#include <vector>
+
 #include "core/blob_store.h"
 #include "core/command_channel.h"
 #include "core/exit_guard.h"
 
 namespace pryn::host {
 
-// Fills the channel with every host command (see command_table.cpp).
-void registerCommands(CommandChannel& channel, ExitGuard& exitGuard, BlobStore& blobs);
+// Immediate commands answer at once on the main loop; deferred ones answer
+// later on the main loop (a native dialog); background ones run on a worker
+// thread with nothing but their arguments.
+enum class CommandKind { Immediate, Deferred, Background };
+
+struct CommandRow {
+  std::string name;
+  std::vector<ArgSpec> args;
+  std::variant<CommandHandler, DeferredHandler, BackgroundWork> handler;
+  // Test hooks, registered only when WebDriver may drive the window.
+  bool automationOnly = false;
+
+  CommandKind kind() const { return static_cast<CommandKind>(handler.index()); }
+};
+
+// The rows; handlers keep references to `exitGuard` and `blobs`. With
+// `automation` the file dialogs record requests and take queued answers.
+std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, bool automation);
+
+// Fills the channel from the table (automation-only rows when `automation`).
+void registerCommands(CommandChannel& channel, ExitGuard& exitGuard, BlobStore& blobs, bool automation = false);
 
 }  // namespace pryn::host

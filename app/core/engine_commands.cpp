@@ -20,9 +20,42 @@
 #include "services/file_commands.h"
 
 namespace pryn::host {
+
+// Open PDFs of the workspace by handle. A document belongs to one thread at a
+// time, so each carries its own lock; renders of different PDFs run side by side.
+class OpenPdfs {
+ public:
+  struct Entry {
+    explicit Entry(pdf::PdfDocument opened) : document(std::move(opened)) {}
+    std::mutex lock;
+    pdf::PdfDocument document;
+  };
+
+  std::string add(pdf::PdfDocument document) {
+    std::lock_guard guard(mutex_);
+    std::string handle = "p" + std::to_string(next_++);
+    entries_[handle] = std::make_shared<Entry>(std::move(document));
+    return handle;
+  }
+  std::shared_ptr<Entry> require(const std::string& handle) const {
+    std::lock_guard guard(mutex_);
+    auto found = entries_.find(handle);
+    if (found == entries_.end()) throw UserError("This PDF is no longer open.");
+    return found->second;
+  }
+  void remove(const std::string& handle) {
+    std::lock_guard guard(mutex_);
+    entries_.erase(handle);
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::string, std::shared_ptr<Entry>> entries_;
+  std::uint64_t next_ = 1;
+};
+
 namespace {
 
-constexpr ArgType kString = ArgType::String;
 // Past this a page's picture is larger than any screen needs (and the renderer refuses huge ones anyway).
 constexpr double kLargestPageScale = 8;
 constexpr double kSmallestPageScale = 0.01;
@@ -112,39 +145,6 @@ ExportedFile exportDocumentAs(const json& document, const doc::PageSettings& set
   return {convert::exportDocument(document, *chosen, options), kMimeTypes.at(*chosen)};
 }
 
-// Open PDFs of the workspace by handle. A document belongs to one thread at a
-// time, so each carries its own lock; renders of different PDFs run side by side.
-class OpenPdfs {
- public:
-  struct Entry {
-    explicit Entry(pdf::PdfDocument opened) : document(std::move(opened)) {}
-    std::mutex lock;
-    pdf::PdfDocument document;
-  };
-
-  std::string add(pdf::PdfDocument document) {
-    std::lock_guard guard(mutex_);
-    std::string handle = "p" + std::to_string(next_++);
-    entries_[handle] = std::make_shared<Entry>(std::move(document));
-    return handle;
-  }
-  std::shared_ptr<Entry> require(const std::string& handle) const {
-    std::lock_guard guard(mutex_);
-    auto found = entries_.find(handle);
-    if (found == entries_.end()) throw UserError("This PDF is no longer open.");
-    return found->second;
-  }
-  void remove(const std::string& handle) {
-    std::lock_guard guard(mutex_);
-    entries_.erase(handle);
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::map<std::string, std::shared_ptr<Entry>> entries_;
-  std::uint64_t next_ = 1;
-};
-
 json openPdfJson(const Bytes& bytes, OpenPdfs& pdfs) {
   pdf::PdfDocument document = pdf::PdfDocument::load(bytes);
   json sizes = json::array();
@@ -175,60 +175,40 @@ json renderPageJson(const json& args, OpenPdfs& pdfs, BlobStore& blobs) {
           {"height", rendered.imageHeight}};
 }
 
-void registerImportCommands(CommandChannel& channel, BlobStore& blobs) {
-  channel.addBackground("import_file", {{"path", kString}},
-                        [&blobs](const json& args) {
-                          const std::string& path = text(args, "path");
-                          return importBytes(fileNameOf(path), services::readFileBytes(path), blobs);
-                        });
-  channel.addBackground("import_blob", {{"blob", kString}, {"name", kString}},
-                        [&blobs](const json& args) {
-                          auto bytes = blobs.require(text(args, "blob"));
-                          return importBytes(text(args, "name"), *bytes, blobs);
-                        });
-}
-
-void registerExportCommands(CommandChannel& channel, BlobStore& blobs) {
-  channel.addBackground(
-      "export_document",
-      {{"doc", ArgType::Object}, {"settings", ArgType::Object, true}, {"format", kString}, {"title", kString, true}},
-      [&blobs](const json& args) {
-        ExportedFile file = exportDocumentAs(args.at("doc"), pageSettingsFrom(args.value("settings", json::object())),
-                                           text(args, "format"), args.value("title", ""));
-        std::size_t size = file.bytes.size();
-        return json{{"blob", blobs.put(std::move(file.bytes), file.mimeType)}, {"size", size}};
-      });
-}
-
-void registerPdfCommands(CommandChannel& channel, BlobStore& blobs) {
-  auto pdfs = std::make_shared<OpenPdfs>();
-  channel.addBackground("pdf_open", {{"path", kString, true}, {"blob", kString, true}},
-                        [&blobs, pdfs](const json& args) {
-                          if (args.contains("blob") && args["blob"].is_string()) {
-                            return openPdfJson(*blobs.require(text(args, "blob")), *pdfs);
-                          }
-                          if (args.contains("path") && args["path"].is_string()) {
-                            return openPdfJson(services::readFileBytes(text(args, "path")), *pdfs);
-                          }
-                          throw UserError("Command pdf_open: give a `path` or a `blob`");
-                        });
-  channel.addBackground("pdf_render_page",
-                        {{"handle", kString}, {"page", ArgType::Integer}, {"scale", ArgType::Number}},
-                        [&blobs, pdfs](const json& args) { return renderPageJson(args, *pdfs, blobs); });
-  channel.add("pdf_close", {{"handle", kString}}, [pdfs](const json& args, CommandContext&) {
-    pdfs->remove(text(args, "handle"));
-    return json(nullptr);
-  });
-}
-
 }  // namespace
 
-void registerEngineCommands(CommandChannel& channel, BlobStore& blobs) {
-  registerImportCommands(channel, blobs);
-  registerExportCommands(channel, blobs);
-  registerPdfCommands(channel, blobs);
-  // Scanned pages are read once the OCR engine is wired in; until then the page says so.
-  channel.add("ocr_available", {}, [](const json&, CommandContext&) { return json(false); });
+EngineCalls::EngineCalls(BlobStore& blobs) : blobs_(blobs), pdfs_(std::make_shared<OpenPdfs>()) {}
+
+json EngineCalls::importFile(const json& args) {
+  const std::string& path = text(args, "path");
+  return importBytes(fileNameOf(path), services::readFileBytes(path), blobs_);
+}
+
+json EngineCalls::importBlob(const json& args) {
+  auto bytes = blobs_.require(text(args, "blob"));
+  return importBytes(text(args, "name"), *bytes, blobs_);
+}
+
+json EngineCalls::exportDocument(const json& args) {
+  ExportedFile file = exportDocumentAs(args.at("doc"), pageSettingsFrom(args.value("settings", json::object())),
+                                       text(args, "format"), args.value("title", ""));
+  std::size_t size = file.bytes.size();
+  return json{{"blob", blobs_.put(std::move(file.bytes), file.mimeType)}, {"size", size}};
+}
+
+json EngineCalls::pdfOpen(const json& args) {
+  if (args.contains("blob") && args["blob"].is_string()) return openPdfJson(*blobs_.require(text(args, "blob")), *pdfs_);
+  if (args.contains("path") && args["path"].is_string()) {
+    return openPdfJson(services::readFileBytes(text(args, "path")), *pdfs_);
+  }
+  throw UserError("Command pdf_open: give a `path` or a `blob`");
+}
+
+json EngineCalls::pdfRenderPage(const json& args) { return renderPageJson(args, *pdfs_, blobs_); }
+
+json EngineCalls::pdfClose(const json& args) {
+  pdfs_->remove(text(args, "handle"));
+  return nullptr;
 }
 
 }  // namespace pryn::host

@@ -1,5 +1,6 @@
 #pragma once
-// Engine commands of the host: the page's way to import, export and render PDFs.
+// The engine behind the host's commands: import, export and the PDF
+// workspace's page rendering (the table in command_table.cpp names them).
 //
 // - import_file {path} / import_blob {blob, name} →
 //   {html, warnings, kind, scannedPages, pdfData?}: the import dispatcher's
@@ -16,13 +17,31 @@
 //   width, height} of a PNG; pdf_close {handle}. A page outside the PDF fails
 //   with "Page {n} is not in this PDF.", a closed handle with "This PDF is no
 //   longer open.".
-// - ocr_available → false until the OCR engine is wired in.
-// Import, export, pdf_open and pdf_render_page run as background work.
+// Bulk bytes stay in the blob store; everything but pdf_close may run on a
+// worker thread, so these methods are safe to call side by side.
+#include <memory>
+
 #include "core/blob_store.h"
 #include "core/command_channel.h"
 
 namespace pryn::host {
 
-void registerEngineCommands(CommandChannel& channel, BlobStore& blobs);
+class OpenPdfs;
+
+class EngineCalls {
+ public:
+  explicit EngineCalls(BlobStore& blobs);
+
+  json importFile(const json& args);
+  json importBlob(const json& args);
+  json exportDocument(const json& args);
+  json pdfOpen(const json& args);
+  json pdfRenderPage(const json& args);
+  json pdfClose(const json& args);
+
+ private:
+  BlobStore& blobs_;
+  std::shared_ptr<OpenPdfs> pdfs_;
+};
 
 }  // namespace pryn::host

@@ -9,6 +9,14 @@ namespace {
 MenuItem command(const char* id, const char* label, const char* accelerator = "") {
   return {MenuItemKind::Command, id, label, accelerator};
 }
+// Features that arrive with their own changes; until then their items are disabled with this tooltip.
+constexpr const char* kNotYetAvailable = "Not available yet: this feature arrives in a later version.";
+
+MenuItem notYet(MenuItem item) {
+  item.unavailableReason = kNotYetAvailable;
+  return item;
+}
+
 MenuItem separator() { return {MenuItemKind::Separator, "", "", ""}; }
 MenuItem predefined(PredefinedAction action, const char* label) {
   return {MenuItemKind::Predefined, "", label, "", action};
@@ -17,12 +25,12 @@ MenuItem predefined(PredefinedAction action, const char* label) {
 std::vector<Submenu> buildMenu() {
   return {
       {"File",
-       {command("file-new", "New", "CmdOrCtrl+N"), command("file-new-template", "New from Template…"),
+       {command("file-new", "New", "CmdOrCtrl+N"), notYet(command("file-new-template", "New from Template…")),
         command("file-open", "Open…", "CmdOrCtrl+O"), command("file-open-recent", "Open Recent…"), separator(),
         command("file-save", "Save", "CmdOrCtrl+S"), command("file-save-as", "Save As…", "CmdOrCtrl+Shift+S"),
         command("file-export-pdf", "Export PDF…"),
         command("file-export-prynshow", "Export to Pryn Show (.prynshow)…"),
-        command("file-print", "Print…", "CmdOrCtrl+P"), separator(), command("file-mail-merge", "Mail Merge…"),
+        command("file-print", "Print…", "CmdOrCtrl+P"), separator(), notYet(command("file-mail-merge", "Mail Merge…")),
         separator(), predefined(PredefinedAction::CloseWindow, "Close")}},
       {"Edit",
        {command("edit-undo", "Undo", "CmdOrCtrl+Z"), command("edit-redo", "Redo", "CmdOrCtrl+Shift+Z"), separator(),
@@ -42,16 +50,18 @@ std::vector<Submenu> buildMenu() {
         command("view-palette-miami", "Theme: Miami")}},
       {"Format",
        {command("format-bold", "Bold", "CmdOrCtrl+B"), command("format-italic", "Italic", "CmdOrCtrl+I"),
-        command("format-underline", "Underline", "CmdOrCtrl+U"), separator(), command("format-untable", "Untable…"),
-        command("format-avrel-resume", "Avrel Resume")}},
+        command("format-underline", "Underline", "CmdOrCtrl+U"), separator(), notYet(command("format-untable", "Untable…")),
+        notYet(command("format-avrel-resume", "Avrel Resume"))}},
       {"Review",
-       {command("review-track-changes", "Track Changes"), command("review-accept-all", "Accept All Changes"),
-        command("review-reject-all", "Reject All Changes"), separator(), command("review-compare", "Compare…")}},
+       {notYet(command("review-track-changes", "Track Changes")),
+        notYet(command("review-accept-all", "Accept All Changes")),
+        notYet(command("review-reject-all", "Reject All Changes")), separator(),
+        notYet(command("review-compare", "Compare…"))}},
       {"Window",
        {predefined(PredefinedAction::Minimize, "Minimize"), predefined(PredefinedAction::Maximize, "Maximize"),
         separator(), predefined(PredefinedAction::CloseWindow, "Close")}},
       {"Help",
-       {command("help-tips", "Show Tips"), command("help-account", "Halvex Account…"),
+       {notYet(command("help-tips", "Show Tips")), notYet(command("help-account", "Halvex Account…")),
         command("help-about", "About Pryn Write")}},
   };
 }

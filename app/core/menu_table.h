@@ -15,6 +15,8 @@ struct MenuItem {
   std::string label;        // command items: exact; predefined: the shell's label
   std::string accelerator;  // cross-platform form, "CmdOrCtrl+N"; empty for none
   PredefinedAction action = PredefinedAction::None;
+  // Set while the item's feature has not landed: the item is disabled and this is its tooltip.
+  std::string unavailableReason = {};
 };
 
 struct Submenu {

@@ -25,6 +25,8 @@ class NoHost : public HostActions {
   void pageReady() override {}
   WindowGeometry windowGeometry() override { return {}; }
   void setWindowGeometry(int, int, std::optional<std::pair<int, int>>) override {}
+  void showFileDialog(const FileDialogRequest&, Responder answer) override { answer(Reply{true, nullptr, {}}); }
+  void requestWindowClose() override {}
 };
 
 Bytes twoPagePdf() {

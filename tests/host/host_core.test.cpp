@@ -40,6 +40,8 @@ class FakeHost : public HostActions {
   int destroyed = 0;
   std::string title;
   std::vector<std::string> dropped;
+  void showFileDialog(const FileDialogRequest&, Responder answer) override { answer(Reply{true, nullptr, {}}); }
+  void requestWindowClose() override {}
 };
 
 class Channel : public ::testing::Test {
@@ -135,6 +137,21 @@ TEST_F(Channel, BlobsCarryFileContents) {
   EXPECT_FALSE(call("write_file_blob", {{"path", (dir / "x").string()}, {"blob", handle}}).ok);
 }
 
+TEST(BlobStoreBudget, DropsTheOldestBlobsPastItsBudgetAndCountsReleases) {
+  BlobStore store(10);
+  std::string first = store.put(Bytes(4, 1));
+  std::string released = store.put(Bytes(4, 2));
+  store.release(released);
+  std::string second = store.put(Bytes(4, 3));
+  EXPECT_TRUE(store.get(first));  // 8 bytes held: the release made room
+  std::string third = store.put(Bytes(4, 4));
+  EXPECT_FALSE(store.get(first));
+  EXPECT_TRUE(store.get(second) && store.get(third));
+  std::string huge = store.put(Bytes(50, 5));
+  EXPECT_TRUE(store.get(huge));  // the newest stays even alone over the budget
+  EXPECT_FALSE(store.get(third));
+}
+
 TEST_F(Channel, MalformedMessagesAreRefused) {
   CommandContext context{host};
   EXPECT_EQ(channel.callFromMessage("not json", context).error, "Malformed command message");
@@ -189,6 +206,20 @@ TEST(MenuTable, HasTheFortyTwoIdsInOrderWithTheirAccelerators) {
   EXPECT_EQ(unique.size(), 42u);
   EXPECT_EQ(ids.front(), "file-new");
   EXPECT_EQ(applicationMenu().back().items.back().label, "About Pryn Write");
+}
+
+// Items whose features have not landed are disabled with a reason, never left doing nothing.
+TEST(MenuTable, ItemsOfFeaturesStillToComeAreDisabledWithAReason) {
+  std::vector<std::string> unavailable;
+  for (const Submenu& submenu : applicationMenu()) {
+    for (const MenuItem& item : submenu.items) {
+      if (!item.unavailableReason.empty()) unavailable.push_back(item.id);
+    }
+  }
+  EXPECT_EQ(unavailable, (std::vector<std::string>{"file-new-template", "file-mail-merge", "format-untable",
+                                                   "format-avrel-resume", "review-track-changes", "review-accept-all",
+                                                   "review-reject-all", "review-compare", "help-tips",
+                                                   "help-account"}));
 }
 
 TEST(MenuTable, AcceleratorsInGtkForm) {
