@@ -1,4 +1,5 @@
 import { defineConfig } from "vitest/config";
+import { versionDefine } from "./tools/version.mjs";
 
 export default defineConfig({
   test: {
@@ -6,5 +7,6 @@ export default defineConfig({
     environment: "node",
     passWithNoTests: true,
   },
+  define: versionDefine(),
   esbuild: { jsx: "automatic", jsxImportSource: "preact" },
 });

@@ -3,6 +3,7 @@
 import { build } from "esbuild";
 import { fileURLToPath } from "node:url";
 import { dirname, join } from "node:path";
+import { versionDefine } from "./version.mjs";
 
 const root = join(dirname(fileURLToPath(import.meta.url)), "..");
 const outDir = process.argv[2] ?? join(root, "build", "ui");
@@ -23,4 +24,5 @@ await build({
   chunkNames: "chunk-[hash]",
   logLevel: "warning",
   metafile: false,
+  define: versionDefine(),
 });

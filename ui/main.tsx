@@ -1,6 +1,6 @@
 import { render } from "preact";
 import { applyStartupAppearance } from "./shell/appearance";
-import { hostPresent } from "./shell/hostPresence";
+import { hostPresent } from "./host/host";
 import { App } from "./shell/App";
 
 applyStartupAppearance(document.documentElement, hostPresent());

@@ -6,10 +6,8 @@ import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { App, appBinary, sleep } from "./harness.mjs";
+import { App, appBinary, buttonNamed, sleep, typeInBlankDocument } from "./harness.mjs";
 
-const buttonNamed = (app, text) =>
-  app.exec(`[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0]).click()`, text);
 const statusText = (app) => app.exec(`return document.querySelector(".status-text")?.textContent`);
 const waitForStatus = (app, text, timeoutMs = 20000) =>
   app.waitFor(async () => (await statusText(app)) === text, timeoutMs, `status "${text}"`);
@@ -114,9 +112,7 @@ test("a cancelled save keeps the document and stops a pending close; the Pryn Sh
   const app = await App.launch();
   const folder = scratchFolder();
   try {
-    await buttonNamed(app, "Blank document");
-    await app.exec(`document.querySelector(".zorel-doc").focus()`);
-    app.keys("H", "i");
+    await typeInBlankDocument(app, "H", "i");
     await app.waitFor(() => app.exec(`return document.querySelector(".doc-dirty.is-dirty") !== null`), 5000, "dirty");
 
     await answerDialogs(app, null);
@@ -140,7 +136,7 @@ test("a cancelled save keeps the document and stops a pending close; the Pryn Sh
   }
 });
 
-test("the scanned sample shows the banner for one page; reading it says OCR is not available", async () => {
+test("the scanned sample shows the banner for one page; reading it is disabled until OCR arrives", async () => {
   const app = await App.launch();
   try {
     await buttonNamed(app, "Scanned memo");
@@ -148,12 +144,8 @@ test("the scanned sample shows the banner for one page; reading it says OCR is n
     await buttonNamed(app, "Edit as document");
     const banner = await app.waitFor(() => app.exec(`return document.querySelector(".banner-ocr")?.textContent`), 20000, "banner");
     assert.match(banner, /No usable text layer was found on 1 page\./);
-    await buttonNamed(app, "Read scanned text");
-    await app.waitFor(
-      () => app.exec(`return document.querySelector(".banner-error")?.textContent.startsWith("Reading scanned text is available")`),
-      5000,
-      "not-available error",
-    );
+    const read = await app.exec(`const b = document.querySelector(".banner-ocr .btn-primary"); return [b.disabled, b.title]`);
+    assert.deepEqual(read, [true, "Reading scanned text is not available yet: it arrives with the OCR engine."]);
     await app.exec(`document.querySelector(".ocr-auto input").click()`);
     assert.equal(await app.exec(`return localStorage.getItem("zorel.ocr.auto")`), "1");
   } finally {

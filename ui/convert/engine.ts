@@ -2,7 +2,7 @@
 // commands. Bytes stay in the host as blobs: the page passes and receives
 // handles. The engine's failures are rejected as Error objects, so the flows
 // show their messages (a failure of the host itself stays a plain string).
-import { invoke } from "../host/host";
+import * as host from "../host/host";
 import type { FileKind, SaveFormat } from "./fileRules";
 
 export interface ImportResult {
@@ -33,9 +33,9 @@ export interface RenderedPage {
 
 export type ExportFormat = SaveFormat | "prynshow";
 
-async function engineCall<T>(name: string, args: Record<string, unknown>): Promise<T> {
+async function engineCall<T>(call: () => Promise<T>): Promise<T> {
   try {
-    return await invoke<T>(name, args);
+    return await call();
   } catch (failure) {
     throw failure instanceof Error ? failure : new Error(String(failure));
   }
@@ -43,31 +43,30 @@ async function engineCall<T>(name: string, args: Record<string, unknown>): Promi
 
 /** The import dispatcher's result for bytes the host holds, named by their file name. */
 export function importBlob(blob: string, name: string): Promise<ImportResult> {
-  return engineCall("import_blob", { blob, name });
+  return engineCall(() => host.importBlob<ImportResult>(blob, name));
 }
 
 /** The document JSON as a file of that format (a Pryn Show file titled `title`); answers the handle of its bytes. */
 export async function exportDocument(doc: unknown, settings: unknown, format: ExportFormat, title = ""): Promise<string> {
-  const args = { doc, settings: settings ?? {}, format, title };
-  const { blob } = await engineCall<{ blob: string }>("export_document", args);
+  const { blob } = await engineCall(() => host.exportDocument(doc, settings ?? {}, format, title));
   return blob;
 }
 
 export function openPdf(blob: string): Promise<OpenedPdf> {
-  return engineCall("pdf_open", { blob });
+  return engineCall(() => host.pdfOpen<OpenedPdf>({ blob }));
 }
 
 /** Renders a page (from 1) as a PNG blob at the scale. */
 export function renderPdfPage(handle: string, page: number, scale: number): Promise<RenderedPage> {
-  return engineCall("pdf_render_page", { handle, page, scale });
+  return engineCall(() => host.pdfRenderPage<RenderedPage>(handle, page, scale));
 }
 
 export function closePdf(handle: string): void {
-  void invoke("pdf_close", { handle }).catch(() => undefined);
+  void host.pdfClose(handle).catch(() => undefined);
 }
 
 export function releaseBlob(blob: string): void {
-  void invoke("release_blob", { blob }).catch(() => undefined);
+  void host.releaseBlob(blob).catch(() => undefined);
 }
 
 /** The on-screen scale of a page: min(1.35, 800 ÷ its width in points). */

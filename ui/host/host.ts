@@ -1,93 +1,110 @@
-// The only module that knows how the page talks to the native host: commands
-// through WebKit's message handler, events through window.__prynEmit, bulk
-// bytes through the app:// scheme's upload and blob endpoints.
+// The host's commands and events, one typed function each (the host's table is
+// app/core/command_table.cpp, its list docs/host.md). No other UI module names
+// a command or an event or touches the transport; tests/ui/layers.test.ts
+// keeps it so. Failures reject with the host's plain message string.
+import { installEventEntry, invoke, listen } from "./transport";
 
-type HostReply = { ok: unknown } | { err: string };
+export { blobUrl, downloadBlob, hostPresent, uploadBlob } from "./transport";
+export type { BlobRef } from "./transport";
 
-interface HostBridge {
-  postMessage(message: string): Promise<string>;
+export interface RecentFile {
+  path: string;
+  name: string;
 }
 
-declare global {
-  interface Window {
-    webkit?: { messageHandlers?: { pryn?: HostBridge } };
-    __prynEmit?: (name: string, payload: unknown) => void;
-    __prynEvents?: Array<{ name: string; payload: unknown }>;
-  }
+export interface FileStat {
+  mtime_ms: number;
+  size: number;
 }
 
-function bridge(): HostBridge {
-  const handler = window.webkit?.messageHandlers?.pryn;
-  if (!handler) throw "The desktop host is not available.";
-  return handler;
-}
-
-/** Calls a host command; rejects with the host's plain message string. */
-export async function invoke<T = unknown>(name: string, args: Record<string, unknown> = {}): Promise<T> {
-  let raw: string;
-  try {
-    raw = await bridge().postMessage(JSON.stringify({ name, args }));
-  } catch (error) {
-    throw typeof error === "string" ? error : error instanceof Error ? error.message : String(error);
-  }
-  const reply = JSON.parse(raw) as HostReply;
-  if ("err" in reply) throw reply.err;
-  return reply.ok as T;
-}
-
-type Listener = (payload: unknown) => void;
-const listeners = new Map<string, Set<Listener>>();
-
-/** Subscribes to a host event; answers the function that unsubscribes. */
-export function listen<T = unknown>(name: string, listener: (payload: T) => void): () => void {
-  let set = listeners.get(name);
-  if (!set) {
-    set = new Set();
-    listeners.set(name, set);
-  }
-  set.add(listener as Listener);
-  return () => set!.delete(listener as Listener);
-}
-
-/** Delivers one event to its listeners (the host calls this through window.__prynEmit). */
-export function dispatchHostEvent(name: string, payload: unknown): void {
-  // Under WebDriver the harness reads what arrived.
-  if (navigator.webdriver) (window.__prynEvents ??= []).push({ name, payload });
-  for (const listener of listeners.get(name) ?? []) {
-    try {
-      listener(payload);
-    } catch (error) {
-      console.error(`Listener for ${name} failed`, error);
-    }
-  }
-}
-
-/** Installs the event entry point and tells the host that queued events may come. */
-export async function connectHost(): Promise<void> {
-  window.__prynEmit = dispatchHostEvent;
-  await invoke("page_ready").catch(() => undefined);
-}
-
-export interface BlobRef {
+export interface HostBlob {
   blob: string;
   size: number;
 }
 
-/** Hands bytes to the host without a JSON round trip; answers the blob handle. */
-export async function uploadBlob(data: Blob | ArrayBuffer | Uint8Array): Promise<BlobRef> {
-  const response = await fetch("/_upload", { method: "POST", body: data as BodyInit });
-  if (!response.ok) throw `Upload failed (${response.status})`;
-  return (await response.json()) as BlobRef;
+export interface DialogFilter {
+  name: string;
+  extensions: string[];
 }
 
-/** The URL of a blob the host holds, for fetch or an <img>. */
-export function blobUrl(handle: string): string {
-  return `/_blob/${encodeURIComponent(handle)}`;
+export interface WindowGeometry {
+  width: number;
+  height: number;
+  x: number;
+  y: number;
 }
 
-/** Fetches the bytes of a blob the host holds. */
-export async function downloadBlob(handle: string): Promise<Uint8Array> {
-  const response = await fetch(blobUrl(handle));
-  if (!response.ok) throw `Download failed (${response.status})`;
-  return new Uint8Array(await response.arrayBuffer());
+export interface WindowGeometryRequest {
+  width: number;
+  height: number;
+  x?: number;
+  y?: number;
 }
+
+export interface ZorelOpenRequest {
+  path?: unknown;
+  autoOcr?: unknown;
+}
+
+type Unsubscribe = () => void;
+
+// Files
+export const readFileBytes = (path: string) => invoke<number[]>("read_file_bytes", { path });
+export const writeFileBytes = (path: string, contents: number[]) => invoke<null>("write_file_bytes", { path, contents });
+export const fileStat = (path: string) => invoke<FileStat | null>("file_stat", { path });
+export const readFileIfExists = (path: string) => invoke<number[] | null>("read_file_if_exists", { path });
+export const removeFileQuiet = (path: string) => invoke<null>("remove_file_quiet", { path });
+export const appDataFile = (name: string) => invoke<string>("app_data_file", { name });
+export const getRecentFiles = () => invoke<RecentFile[]>("get_recent_files");
+export const addRecentFile = (path: string) => invoke<RecentFile[]>("add_recent_file", { path });
+export const prynAppsDefaultRoots = () => invoke<string[]>("pryn_apps_default_roots");
+export const convertDocToDocx = (contents: number[]) => invoke<never>("convert_doc_to_docx", { contents });
+export const openDialog = (title: string, filters: DialogFilter[]) =>
+  invoke<string | null>("open_dialog", { title, filters });
+export const saveDialog = (title: string, defaultName: string, filters: DialogFilter[]) =>
+  invoke<string | null>("save_dialog", { title, defaultName, filters });
+
+// Blobs
+export const readFileBlob = (path: string) => invoke<HostBlob>("read_file_blob", { path });
+export const writeFileBlob = (path: string, blob: string) => invoke<null>("write_file_blob", { path, blob });
+export const releaseBlob = (blob: string) => invoke<null>("release_blob", { blob });
+
+// The engine (callers type the results: ui/convert/engine.ts)
+export const importFile = <T>(path: string) => invoke<T>("import_file", { path });
+export const importBlob = <T>(blob: string, name: string) => invoke<T>("import_blob", { blob, name });
+export const exportDocument = (doc: unknown, settings: unknown, format: string, title: string) =>
+  invoke<HostBlob>("export_document", { doc, settings, format, title });
+export const pdfOpen = <T>(source: { blob: string } | { path: string }) => invoke<T>("pdf_open", source);
+export const pdfRenderPage = <T>(handle: string, page: number, scale: number) =>
+  invoke<T>("pdf_render_page", { handle, page, scale });
+export const pdfClose = (handle: string) => invoke<null>("pdf_close", { handle });
+export const ocrAvailable = () => invoke<boolean>("ocr_available");
+
+// The window and the process
+export const setDocumentDirty = (dirty: boolean) => invoke<null>("set_document_dirty", { dirty });
+export const permitExit = () => invoke<null>("permit_exit");
+export const allowAppExit = () => invoke<null>("allow_app_exit");
+export const destroyWindow = () => invoke<null>("destroy_window");
+export const setWindowTitle = (title: string) => invoke<null>("set_window_title", { title });
+export const takeDroppedPaths = () => invoke<string[]>("take_dropped_paths");
+export const openExternal = (uri: string) => invoke<null>("open_external", { uri });
+export const getWindowGeometry = () => invoke<WindowGeometry>("get_window_geometry");
+export const setWindowGeometry = (geometry: WindowGeometryRequest) =>
+  invoke<null>("set_window_geometry", { ...geometry });
+
+/** Installs the event entry point and tells the host (page_ready) that queued events may come. */
+export async function connectHost(): Promise<void> {
+  installEventEntry();
+  await invoke("page_ready").catch(() => undefined);
+}
+
+// Events
+export const onAppMenu = (listener: (id: string) => void): Unsubscribe => listen("app-menu", listener);
+export const onAppOpenPath = (listener: (paths: unknown) => void): Unsubscribe => listen("app-open-path", listener);
+export const onZorelOpen = (listener: (request: ZorelOpenRequest) => void): Unsubscribe =>
+  listen("zorel-open", listener);
+export const onAppExitRequested = (listener: () => void): Unsubscribe => listen("app-exit-requested", listener);
+export const onWindowCloseRequested = (listener: () => void): Unsubscribe =>
+  listen("window-close-requested", listener);
+export const onWindowGeometryChanged = (listener: () => void): Unsubscribe =>
+  listen("window-geometry-changed", listener);

@@ -4,6 +4,7 @@
 // page operations and forms arrive later; their controls are here, disabled.
 import { useEffect, useRef, useState } from "preact/hooks";
 import { blobUrl } from "../host/host";
+import { NOT_YET_AVAILABLE } from "../common/messages";
 import type { OpenedPdf } from "../convert/engine";
 import { closePdf, openPdf, pageScale, releaseBlob, renderPdfPage, scaledSide } from "../convert/engine";
 import { installPdfWorkspaceStyles } from "./workspaceStyles";
@@ -104,21 +105,21 @@ export function PdfWorkspace({ blob, fileName, onEditAsDocument, onBindExport }:
     <div class="pdf-workspace">
       <div class="pdf-toolbar" role="toolbar" aria-label="PDF tools">
         {PDF_TOOLS.map((entry) => (
-          <button type="button" key={entry.tool} class={`btn${entry.tool === tool ? " on" : ""}`} disabled>
+          <button type="button" key={entry.tool} class={`btn${entry.tool === tool ? " on" : ""}`} disabled title={NOT_YET_AVAILABLE}>
             {entry.label}
           </button>
         ))}
-        <input type="color" title="Mark color" value={DEFAULT_MARK_COLOR} disabled />
-        <button type="button" class="btn" disabled>
+        <input type="color" title={`Mark color. ${NOT_YET_AVAILABLE}`} value={DEFAULT_MARK_COLOR} disabled />
+        <button type="button" class="btn" disabled title={NOT_YET_AVAILABLE}>
           Merge…
         </button>
-        <button type="button" class="btn" disabled>
+        <button type="button" class="btn" disabled title={NOT_YET_AVAILABLE}>
           Extract pages
         </button>
-        <button type="button" class="btn" disabled>
+        <button type="button" class="btn" disabled title={NOT_YET_AVAILABLE}>
           Apply order
         </button>
-        <button type="button" class="btn" disabled>
+        <button type="button" class="btn" disabled title={NOT_YET_AVAILABLE}>
           Compress
         </button>
         <button type="button" class="btn btn-primary" onClick={onEditAsDocument}>

@@ -6,7 +6,8 @@ import { PALETTES, paletteById } from "./appearance";
 import type { Appearance, Palette } from "./appearance";
 import type { Counts } from "./documentRules";
 import { countsLabel } from "./documentRules";
-import { FloatingMenu } from "./FloatingMenu";
+import { FloatingMenu } from "../common/FloatingMenu";
+import { NOT_YET_AVAILABLE } from "../common/messages";
 import { PRODUCT_NAME } from "./identity";
 import { SAMPLES } from "./flows";
 import type { RecentFile, SaveKind } from "./flows";
@@ -180,12 +181,11 @@ export function TitleBar(props: TitleBarProps) {
 
 export interface StartCardProps {
   onOpen: () => void;
-  onTemplate: () => void;
   onBlank: () => void;
   onSample: (id: string) => void;
 }
 
-export function StartCard({ onOpen, onTemplate, onBlank, onSample }: StartCardProps) {
+export function StartCard({ onOpen, onBlank, onSample }: StartCardProps) {
   return (
     <section class="empty-card">
       <h1>Open a document, then make the small edits you used to need Acrobat for.</h1>
@@ -197,7 +197,7 @@ export function StartCard({ onOpen, onTemplate, onBlank, onSample }: StartCardPr
         <button type="button" class="btn btn-primary btn-large" onClick={onOpen}>
           Open
         </button>
-        <button type="button" class="btn btn-large" onClick={onTemplate}>
+        <button type="button" class="btn btn-large" disabled title={NOT_YET_AVAILABLE}>
           New from template
         </button>
         <button type="button" class="btn btn-large" onClick={onBlank}>

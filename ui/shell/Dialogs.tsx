@@ -1,8 +1,7 @@
 // The shell's own dialogs: About and the unsaved-changes question.
 import type { ComponentChildren } from "preact";
 import { useEffect, useRef } from "preact/hooks";
-import { invoke } from "../host/host";
-import { hostPresent } from "./hostPresence";
+import { hostPresent, openExternal } from "../host/host";
 import { MAKER_LINE, MAKER_SITE, PRODUCT_VERSION, RIGHTS_LINE, TRADEMARK_LINE } from "./identity";
 import type { LeaveChoice } from "./leaveCheck";
 import { leaveQuestion } from "./documentRules";
@@ -36,7 +35,7 @@ function Modal({ role, titleId, class: className, onBackdrop, children }: ModalP
 export async function openMakerSite(): Promise<void> {
   if (hostPresent()) {
     try {
-      await invoke("open_external", { uri: MAKER_SITE.url });
+      await openExternal(MAKER_SITE.url);
       return;
     } catch {
       // Fall through to the page's own way of opening a link.

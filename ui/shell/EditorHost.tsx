@@ -2,10 +2,10 @@
 // (without emitting an update) and owns the menu ids of the editor features.
 import { useEffect, useRef, useState } from "preact/hooks";
 import { createEditor } from "../editor/editor";
-import { listen } from "../host/host";
+import { onAppMenu } from "../host/host";
 import type { PrynEditor } from "../editor/editor";
 import { EDITOR_HOST_MENU_IDS } from "./menuDispatch";
-import type { ZoomMode } from "./zoom";
+import type { ZoomMode } from "../common/zoom";
 import { EditorWorkspace } from "../editor/page-view/EditorWorkspace";
 import type { PageSettings } from "../editor/page-view/page-settings";
 import { FindBar } from "../editor/find/FindBar";
@@ -97,7 +97,7 @@ export function EditorHost(props: EditorHostProps) {
     editorRef.current = editor;
     setEditor(editor);
     callbacks.current.onReady(editor);
-    const stopMenu = listen<string>("app-menu", (id) => {
+    const stopMenu = onAppMenu((id) => {
       const action = editorHostActions.get(id);
       if (!action || !editorRef.current) return;
       editorRef.current.focus();

@@ -1,7 +1,9 @@
 // Who the product is and who makes it: the one place these texts live.
 
 export const PRODUCT_NAME = "Pryn Write";
-export const PRODUCT_VERSION = "0.5.7";
+// Put in by the bundler from CMakeLists.txt (tools/version.mjs).
+declare const __PRYN_VERSION__: string;
+export const PRODUCT_VERSION = __PRYN_VERSION__;
 export const MAKER_NAME = "Pryn Labs";
 export const MAKER_LINE = `Made by ${MAKER_NAME}.`;
 export const RIGHTS_LINE = `© 2026 ${MAKER_NAME}. All rights reserved.`;

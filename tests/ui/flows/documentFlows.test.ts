@@ -3,7 +3,7 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 type Handler = (args: Record<string, unknown>) => unknown;
 const host = vi.hoisted(() => ({ handlers: new Map<string, Handler>(), calls: [] as Array<[string, unknown]> }));
 
-vi.mock("../../../ui/host/host", () => ({
+vi.mock("../../../ui/host/transport", () => ({
   invoke: async (name: string, args: Record<string, unknown> = {}) => {
     host.calls.push([name, args]);
     const handler = host.handlers.get(name);
@@ -14,7 +14,7 @@ vi.mock("../../../ui/host/host", () => ({
 }));
 
 import type { DocumentChange, FlowShell, Phase } from "../../../ui/shell/document-flows/documentFlows";
-import { createDocumentFlows, SHOW_FROM_PDF_REFUSAL } from "../../../ui/shell/document-flows/documentFlows";
+import { createDocumentFlows, OCR_NOT_AVAILABLE, SHOW_FROM_PDF_REFUSAL } from "../../../ui/shell/document-flows/documentFlows";
 
 interface ShellState {
   phase: Phase;
@@ -59,6 +59,21 @@ beforeEach(() => {
 });
 
 describe("import step", () => {
+  it("keeps only the blobs the open document needs, however it arrived", async () => {
+    let next = 0;
+    host.handlers.set("read_file_blob", () => ({ blob: `b${++next}`, size: 1 }));
+    host.handlers.set("import_blob", ({ name }) =>
+      String(name).startsWith("bad") ? Promise.reject("broken") : { html: "<p>x</p>", warnings: [], kind: "docx", scannedPages: [] },
+    );
+    const { flows } = fakeShell();
+    const paths = ["/d/a.pdf", "/d/b.docx", "/d/bad.docx", "/d/c.pdf", "/d/d.pdf", "/d/e.txt"];
+    for (const path of paths) await flows.openPath(path);
+    const released = host.calls.filter(([name]) => name === "release_blob").map(([, args]) => (args as { blob: string }).blob);
+    expect(released.sort()).toEqual(["b1", "b2", "b3", "b4", "b5", "b6"]);
+    await flows.openPath("/d/f.pdf");
+    expect(host.calls.filter(([name]) => name === "release_blob")).toHaveLength(6);
+  });
+
   it("shows a PDF in the workspace without importing it", async () => {
     const { state, flows } = fakeShell();
     await flows.openPath("/docs/letter.pdf");
@@ -225,7 +240,7 @@ describe("other entry points", () => {
     await flows.openPath("/docs/scan.pdf");
     await flows.editAsDocument();
     await flows.readScannedText();
-    expect(state.error).toMatch(/^Reading scanned text is available/);
+    expect(state.error).toBe(OCR_NOT_AVAILABLE);
   });
 
   it("reloads a Word file without the loading phase and keeps the path", async () => {

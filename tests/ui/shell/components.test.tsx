@@ -3,7 +3,7 @@ import { render } from "preact";
 import { act } from "preact/test-utils";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { AboutDialog, UnsavedChangesDialog } from "../../../ui/shell/Dialogs";
-import { FloatingMenu } from "../../../ui/shell/FloatingMenu";
+import { FloatingMenu } from "../../../ui/common/FloatingMenu";
 import { Wordmark } from "../../../ui/shell/Wordmark";
 
 let host: HTMLDivElement;

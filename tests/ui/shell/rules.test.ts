@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { countsLabel, countText, leaveQuestion, plainTextParagraphs, windowTitle } from "../../../ui/shell/documentRules";
-import { placeFloatingMenu } from "../../../ui/shell/floatingPlacement";
-import { clampZoom } from "../../../ui/shell/zoom";
+import { placeFloatingMenu } from "../../../ui/common/floatingPlacement";
+import { clampZoom } from "../../../ui/common/zoom";
 
 describe("window title", () => {
   it.each([

@@ -5,7 +5,7 @@ const host = vi.hoisted(() => ({
   invoke: vi.fn(),
   listeners: new Map<string, () => void>(),
 }));
-vi.mock("../../../ui/host/host", () => ({
+vi.mock("../../../ui/host/transport", () => ({
   invoke: host.invoke,
   listen: (name: string, fn: () => void) => {
     host.listeners.set(name, fn);

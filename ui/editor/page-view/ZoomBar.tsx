@@ -1,6 +1,6 @@
 // The status bar's zoom controls: a slider, a percent field and the presets.
 import { useEffect, useState } from "preact/hooks";
-import type { ZoomMode } from "../../shell/zoom";
+import type { ZoomMode } from "../../common/zoom";
 import { percentFieldText, zoomFromPercentText } from "./zoom-rules";
 
 export interface ZoomBarProps {

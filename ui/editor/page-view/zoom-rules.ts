@@ -1,5 +1,5 @@
 // Zoom arithmetic of the page view: fits, wheel zoom and the percent field.
-import { clampZoom } from "../../shell/zoom";
+import { clampZoom } from "../../common/zoom";
 
 export const RULER_SIZE = 22;
 /** The page area's padding: top, sides, bottom (pixels). */

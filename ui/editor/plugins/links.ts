@@ -6,7 +6,7 @@ import type { Node as ProseNode, ResolvedPos } from "prosemirror-model";
 import { isHistoryTransaction } from "prosemirror-history";
 import { ReplaceStep } from "prosemirror-transform";
 import type { EditorView } from "prosemirror-view";
-import { invoke } from "../../host/host";
+import { openExternal } from "../../host/host";
 import { isOpenableHref } from "../link-rules";
 
 const WEB_ADDRESS = /^(?:https?:\/\/[^\s/$.?#][^\s]*|www\.[^\s.]+\.[^\s]+)$/i;
@@ -50,7 +50,7 @@ function isTyping(tr: Transaction): boolean {
 }
 
 function openThroughHost(href: string): void {
-  invoke("open_external", { uri: href }).catch(() => undefined);
+  openExternal(href).catch(() => undefined);
 }
 
 function linkHrefAt(doc: ProseNode, pos: number): string | null {

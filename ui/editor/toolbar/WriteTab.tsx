@@ -3,7 +3,7 @@
 import { useRef, useState } from "preact/hooks";
 import type { EditorState } from "prosemirror-state";
 import type { PrynEditor } from "../editor";
-import { FloatingMenu } from "../../shell/FloatingMenu";
+import { FloatingMenu } from "../../common/FloatingMenu";
 import { currentParagraphLayout, insertShape, setParagraphLayout } from "../commands";
 import type { ParagraphLayout, TextAlign } from "../paragraph-layout";
 import { WRAP_LABELS, type WrapMode } from "../image-attrs";

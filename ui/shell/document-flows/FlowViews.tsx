@@ -3,6 +3,7 @@ import { useState } from "preact/hooks";
 import { pageCountText } from "../../convert/fileRules";
 import { PREF_KEYS, readFlag, writePref } from "../preferences";
 import type { RecentFile } from "./documentFlows";
+import { OCR_NOT_AVAILABLE } from "./documentFlows";
 
 export function scannedBannerText(count: number): string {
   return `This PDF looks scanned. No usable text layer was found on ${pageCountText(count)}.`;
@@ -19,7 +20,7 @@ export function ScannedBanner({ pageCount, onRead }: ScannedBannerProps) {
   return (
     <div class="banner banner-ocr">
       <span>{scannedBannerText(pageCount)}</span>
-      <button type="button" class="btn btn-primary" onClick={onRead}>
+      <button type="button" class="btn btn-primary" onClick={onRead} disabled title={OCR_NOT_AVAILABLE}>
         Read scanned text
       </button>
       <label class="ocr-auto">

@@ -2,7 +2,15 @@
 // entry points (open, recent, host events, drops, samples, New, templates,
 // Edit as document, reload), save in the three formats and the Pryn Show
 // export. The engine imports and exports; the flows pass it blob handles.
-import { invoke, uploadBlob } from "../../host/host";
+import {
+  addRecentFile,
+  ocrAvailable,
+  openDialog,
+  readFileBlob,
+  saveDialog,
+  uploadBlob,
+  writeFileBlob,
+} from "../../host/host";
 import type { ExportFormat, ImportResult } from "../../convert/engine";
 import { exportDocument, importBlob, releaseBlob } from "../../convert/engine";
 import type { FileFilter, SaveFormat } from "../../convert/fileRules";
@@ -21,10 +29,9 @@ import { PREF_KEYS, readFlag } from "../preferences";
 
 export type Phase = "idle" | "loading" | "pdf" | "reconstructed" | "error";
 
-export interface RecentFile {
-  name: string;
-  path: string;
-}
+import type { RecentFile } from "../../host/host";
+
+export type { RecentFile };
 
 /** Bytes the host holds for the open file, by blob handle. */
 export interface FileSource {
@@ -115,12 +122,17 @@ export const SAMPLES: readonly Sample[] = [
   { id: "scanned", label: "Scanned memo", url: "/samples/scanned-memo.pdf" },
 ];
 
-export const OCR_NOT_AVAILABLE =
-  "Reading scanned text is available in the Pryn Write desktop app on Mac and Windows. It stays on this computer.";
+export const OCR_NOT_AVAILABLE = "Reading scanned text is not available yet: it arrives with the OCR engine.";
 export const SHOW_FROM_PDF_REFUSAL = "Export to Pryn Show works from the document view. Use Edit as document first.";
 const LEGACY_DOC_MESSAGE =
   "Legacy .doc files can be opened on a Mac automatically. On Windows, open the file in Word or LibreOffice, save it as .docx, then open that file in Pryn Write.";
 const SAMPLE_HINT = "Build the pryn_samples target (cmake --build build --target pryn_samples) to produce the sample PDFs.";
+
+/** A document's bytes as they arrive, and its file when it has one. */
+interface Arrival {
+  source: FileSource;
+  path: string | null;
+}
 
 interface ImportOptions {
   editAsDocument?: boolean;
@@ -132,9 +144,18 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
   let pdfExporter: (() => Promise<string>) | null = null;
   let ocr: OcrContext | null = null;
   let pdfOpenings = 0;
+  // Host blobs the open document still needs (its PDF bytes, what a later OCR
+  // pass reads); everything else is released as soon as it has served.
+  let held: string[] = [];
+
+  const keepOnly = (needed: Array<string | null | undefined>) => {
+    const keep = needed.filter((blob): blob is string => typeof blob === "string");
+    for (const blob of held) if (!keep.includes(blob)) releaseBlob(blob);
+    held = keep;
+  };
 
   const readFile = async (path: string): Promise<string> =>
-    (await invoke<{ blob: string }>("read_file_blob", { path })).blob;
+    (await readFileBlob(path)).blob;
 
   const forgetPdf = () => {
     pdfBlob = null;
@@ -157,7 +178,7 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
   const ocrWanted = async (autoOcr: boolean) =>
     shell.desktop &&
     (autoOcr || readFlag(PREF_KEYS.ocrAuto, false)) &&
-    (await invoke<boolean>("ocr_available").catch(() => false));
+    (await ocrAvailable().catch(() => false));
 
   // Reading scanned pages arrives with the OCR engine; until then the host never offers it.
   const readScanned = async (): Promise<void> => {
@@ -175,6 +196,7 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
       if (kind === "pdf" && !options.editAsDocument) {
         pdfBlob = source.blob;
         pdfExporter = null;
+        keepOnly([source.blob]);
         shell.apply({
           pdf: { ...source, id: ++pdfOpenings },
           name,
@@ -190,14 +212,17 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
       }
       forgetPdf();
       shell.apply({ pdf: null });
+      held.push(source.blob);
       const result = await importBlob(source.blob, name);
       if (result.kind === "pdf" && result.scannedPages.length > 0 && result.pdfData) {
         ocr = { blob: source.blob, scannedPages: result.scannedPages, pdfData: result.pdfData };
       }
+      keepOnly([ocr?.blob, ocr?.pdfData]);
       applyResult(name, result);
       if (result.scannedPages.length > 0 && ocr && (await ocrWanted(options.autoOcr === true))) await readScanned();
       return true;
     } catch (failure) {
+      keepOnly([]);
       shell.apply({
         phase: "error",
         error: failureText(failure, kind === "doc" ? LEGACY_DOC_MESSAGE : "Could not open that file."),
@@ -210,18 +235,36 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
   const openFailed = (failure: unknown) =>
     shell.apply({ phase: "error", error: failureText(failure, "Could not open the file.") });
 
-  const openFromPath = async (path: string, options: ImportOptions = {}) => {
-    if (!(await shell.confirmLeave())) return;
+  /**
+   * Every way a document arrives: asks to leave the current one, takes the
+   * bytes, imports them and applies the path (null for bytes without a file).
+   * Answers what arrived, or null when nothing opened.
+   */
+  const openSource = async (arrive: () => Promise<Arrival | null>, options: ImportOptions = {}) => {
+    if (!(await shell.confirmLeave())) return null;
     try {
-      const blob = await readFile(path);
-      if (await importStep({ blob, name: lastPathComponent(path) }, options)) shell.apply({ path });
+      const arrival = await arrive();
+      if (!arrival || !(await importStep(arrival.source, options))) return null;
+      shell.apply({ path: arrival.path });
+      return arrival;
     } catch (failure) {
       openFailed(failure);
+      return null;
     }
   };
 
+  const fromPath = (path: string, name = lastPathComponent(path)) => async (): Promise<Arrival> => ({
+    source: { blob: await readFile(path), name },
+    path,
+  });
+
+  const fromBytes = (data: Blob | ArrayBuffer, name: string) => async (): Promise<Arrival> => ({
+    source: { blob: (await uploadBlob(data)).blob, name },
+    path: null,
+  });
+
   const chooseSaveTarget = (title: string, defaultName: string, filter: FileFilter) =>
-    invoke<string | null>("save_dialog", { title, defaultName, filters: [filter] });
+    saveDialog(title, defaultName, [filter]);
 
   const pdfBytes = async (): Promise<string | null> => {
     if (pdfExporter) return pdfExporter();
@@ -243,7 +286,7 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
       if (blob === null) return false;
       const path = await chooseSaveTarget("Save As", `${base}.${format}`, SAVE_FILTERS[format]);
       if (!path) return false;
-      await invoke("write_file_blob", { path, blob });
+      await writeFileBlob(path, blob);
       const fileName = lastPathComponent(path);
       shell.apply({ path, status: `Saved ${fileName}`, name: fileName, dirty: false });
       return true;
@@ -260,6 +303,7 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
       if (!(await shell.confirmLeave())) return;
       ocr = null;
       forgetPdf();
+      keepOnly([]);
       shell.resetPageSettings();
       shell.apply({
         path: null,
@@ -276,39 +320,28 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
     },
 
     async open() {
-      if (!(await shell.confirmLeave())) return;
+      const opened = await openSource(async () => {
+        const path = await openDialog("Open document", OPEN_FILTERS);
+        return path ? fromPath(path)() : null;
+      });
+      if (!opened?.path) return;
       try {
-        const path = await invoke<string | null>("open_dialog", { title: "Open document", filters: OPEN_FILTERS });
-        if (!path) return;
-        const blob = await readFile(path);
-        if (!(await importStep({ blob, name: lastPathComponent(path) }))) return;
-        shell.apply({ path });
-        shell.apply({ recent: await invoke<RecentFile[]>("add_recent_file", { path }) });
+        shell.apply({ recent: await addRecentFile(opened.path) });
       } catch (failure) {
         openFailed(failure);
       }
     },
 
-    openPath: (path, options) => openFromPath(path, { autoOcr: options?.autoOcr === true }),
+    async openPath(path, options) {
+      await openSource(fromPath(path), { autoOcr: options?.autoOcr === true });
+    },
 
     async openRecent(file) {
-      if (!(await shell.confirmLeave())) return;
-      try {
-        const blob = await readFile(file.path);
-        if (await importStep({ blob, name: file.name })) shell.apply({ path: file.path });
-      } catch (failure) {
-        openFailed(failure);
-      }
+      await openSource(fromPath(file.path, file.name));
     },
 
     async openDropped(file) {
-      if (!(await shell.confirmLeave())) return;
-      try {
-        const { blob } = await uploadBlob(file);
-        if (await importStep({ blob, name: file.name })) shell.apply({ path: null });
-      } catch (failure) {
-        openFailed(failure);
-      }
+      await openSource(fromBytes(file, file.name));
     },
 
     async openSample(id) {
@@ -323,18 +356,14 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
         shell.apply({ phase: "error", error: `Sample ${sample.label} is missing. ${SAMPLE_HINT}` });
         return;
       }
-      try {
-        const { blob } = await uploadBlob(bytes);
-        if (await importStep({ blob, name: `${id}.pdf` })) shell.apply({ path: null });
-      } catch (failure) {
-        openFailed(failure);
-      }
+      await openSource(fromBytes(bytes, `${id}.pdf`));
     },
 
     async openTemplate(template) {
       if (!(await shell.confirmLeave())) return false;
       ocr = null;
       forgetPdf();
+      keepOnly([]);
       shell.apply({
         path: null,
         pdf: null,
@@ -372,7 +401,11 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
       const blob = await readFile(path);
       const kind = fileKind(name);
       if (kind === "docx" || kind === "txt") {
-        applyResult(name, await importBlob(blob, name));
+        try {
+          applyResult(name, await importBlob(blob, name));
+        } finally {
+          releaseBlob(blob);
+        }
       } else {
         await importStep({ blob, name });
       }
@@ -396,7 +429,7 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
         if (blob === null) return false;
         const path = await chooseSaveTarget("Export to Pryn Show", `${base}.prynshow`, PRYNSHOW_FILTER);
         if (!path) return false;
-        await invoke("write_file_blob", { path, blob });
+        await writeFileBlob(path, blob);
         shell.apply({ status: `Exported ${lastPathComponent(path)}` });
         return true;
       } catch (failure) {
@@ -409,6 +442,7 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
 
     pdfBytesChanged(blob, status) {
       pdfBlob = blob;
+      held.push(blob);
       shell.apply({ dirty: true, status });
     },
 
