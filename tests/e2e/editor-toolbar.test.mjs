@@ -3,11 +3,8 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { App, sleep } from "./harness.mjs";
+import { App, buttonNamed, menu, sleep } from "./harness.mjs";
 
-const buttonNamed = (app, text) =>
-  app.exec(`[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0]).click()`, text);
-const menu = (app, id) => app.exec(`window.__prynEmit("app-menu", arguments[0])`, id);
 
 /** Opens a blank document and loads the HTML into the editor. */
 async function openDocument(app, html) {

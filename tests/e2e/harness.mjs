@@ -2,7 +2,7 @@
 // over HTTP), plus xdotool for what only native code sees (keys, menus).
 // Each app gets its own driver process so it can get its own environment.
 import { spawn, execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, existsSync, rmSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, existsSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { createServer } from "node:net";
@@ -33,6 +33,20 @@ async function request(base, method, path, body) {
   const json = await response.json();
   if (json.value && json.value.error) throw new Error(`${json.value.error}: ${json.value.message}`);
   return json.value;
+}
+
+/** Clicks the first button whose text is `text`. */
+export const buttonNamed = (app, text) =>
+  app.exec(`[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0]).click()`, text);
+
+/** As if the menu item `id` was chosen. */
+export const menu = (app, id) => app.exec(`window.__prynEmit("app-menu", arguments[0])`, id);
+
+/** The usual start of an editing test: a blank document, focused, with `keys` typed into it. */
+export async function typeInBlankDocument(app, ...keys) {
+  await buttonNamed(app, "Blank document");
+  await app.exec(`document.querySelector(".zorel-doc").focus()`);
+  app.keys(...keys);
 }
 
 /** A running app with a WebDriver session. Close it with `quit()`. */
@@ -69,6 +83,35 @@ export class App {
 
   constructor(driver, base, sessionId, home, exitFile) {
     Object.assign(this, { driver, base, sessionId, home, exitFile });
+  }
+
+  /** Resident memory in kB of the app's processes whose name starts with `name` (the web process by default). */
+  residentKb(name = "WebKitWebProces") {
+    const children = new Map();
+    for (const entry of readdirSync("/proc")) {
+      if (!/^\d+$/.test(entry)) continue;
+      try {
+        const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+        const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+        children.set(parent, [...(children.get(parent) ?? []), Number(entry)]);
+      } catch {
+        // The process ended while we looked.
+      }
+    }
+    let total = 0;
+    const visit = (pid) => {
+      for (const child of children.get(pid) ?? []) {
+        try {
+          const status = readFileSync(`/proc/${child}/status`, "utf8");
+          if (status.match(/^Name:\s+(.*)$/m)[1].startsWith(name)) total += Number(status.match(/^VmRSS:\s+(\d+)/m)?.[1] ?? 0);
+        } catch {
+          continue;
+        }
+        visit(child);
+      }
+    };
+    visit(this.driver.pid);
+    return total;
   }
 
   exec(script, ...args) {

@@ -5,18 +5,13 @@ import assert from "node:assert/strict";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { App, sleep } from "./harness.mjs";
+import { App, buttonNamed, menu, sleep, typeInBlankDocument } from "./harness.mjs";
 
-const buttonNamed = (app, text) =>
-  app.exec(`[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0]).click()`, text);
-const menu = (app, id) => app.exec(`window.__prynEmit("app-menu", arguments[0])`, id);
 
 test("a dirty close asks first; Don't Save lets the window close", async () => {
   const app = await App.launch();
   try {
-    await buttonNamed(app, "Blank document");
-    await app.exec(`document.querySelector(".zorel-doc").focus()`);
-    app.keys("H", "i");
+    await typeInBlankDocument(app, "H", "i");
     await app.waitFor(() => app.exec(`return document.querySelector(".doc-dirty.is-dirty") !== null`), 5000, "dirty dot");
     await app.invoke("automation_close_window");
     const question = await app.waitFor(
@@ -39,9 +34,7 @@ test("a dirty close asks first; Don't Save lets the window close", async () => {
 test("Cancel keeps the dirty window open", async () => {
   const app = await App.launch();
   try {
-    await buttonNamed(app, "Blank document");
-    await app.exec(`document.querySelector(".zorel-doc").focus()`);
-    app.keys("x");
+    await typeInBlankDocument(app, "x");
     await app.waitFor(() => app.exec(`return document.querySelector(".doc-dirty") !== null`), 5000, "dirty dot");
     await app.invoke("automation_close_window");
     await app.waitFor(() => app.exec(`return document.querySelector("[role=alertdialog]") !== null`), 5000, "question");
@@ -160,9 +153,7 @@ test("Ctrl+Shift+S is taken by the page as Save, not passed on as Save As", asyn
 test("an exit the host holds back asks first; Don't Save lets the application quit", async () => {
   const app = await App.launch();
   try {
-    await buttonNamed(app, "Blank document");
-    await app.exec(`document.querySelector(".zorel-doc").focus()`);
-    app.keys("x");
+    await typeInBlankDocument(app, "x");
     await app.waitFor(() => app.exec(`return document.querySelector(".doc-dirty") !== null`), 5000, "dirty dot");
     await app.exec(`window.__prynEmit("app-exit-requested", null)`);
     await app.waitFor(() => app.exec(`return document.querySelector("[role=alertdialog]") !== null`), 5000, "question");
