@@ -13,11 +13,8 @@ trap 'rm -rf "$work"' EXIT
 node make-input.mjs "$work/input.md"
 pandoc "$work/input.md" -o "$work/input.docx"
 
-measure() {  # name, command...: prints "name seconds peak-kB"
-  local name=$1; shift
-  /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>&1
-  echo "$name $(cat "$work/time")"
-}
+# shellcheck source=../measure.sh
+source ../measure.sh
 {
   measure ours "$tool" "$work/input.docx" "$work/ours.html"
   measure pandoc pandoc -f docx -t html "$work/input.docx" -o "$work/pandoc.html"

@@ -16,11 +16,8 @@ trap 'rm -rf "$work"' EXIT
 "$make_pdf" 100 "$work/text-100.pdf"
 "$make_pdf" 500 "$work/text-500.pdf"
 
-measure() {  # name, command...: prints "name seconds peak-kB"
-  local name=$1; shift
-  /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>&1
-  echo "$name $(cat "$work/time")"
-}
+# shellcheck source=../measure.sh
+source ../measure.sh
 {
   measure ours "$rebuild" "$work/text-100.pdf" "$work/ours.html"
   measure pdftotext pdftotext "$work/text-100.pdf" "$work/pdftotext.txt"
