@@ -83,7 +83,8 @@ TEST(PdfInput, TruncatedFilesNeverCrash) {
   }
 }
 
-TEST(PdfInput, BrokenContentAndFailingPicturesAreSkipped) {
+// The text before the break is kept; the renderer draws the undecodable JPEG as a plain picture of its size.
+TEST(PdfInput, BrokenContentKeepsItsTextAndABrokenPictureItsSize) {
   pdf::PdfWriter writer;
   const std::size_t page = writer.addPage(612, 792);
   drawPlacedText(writer, page, line("Text drawn before the content breaks off here."));
@@ -93,7 +94,10 @@ TEST(PdfInput, BrokenContentAndFailingPicturesAreSkipped) {
   writer.appendContent(page, "BT /F9 12 Tf ] ] >> (unclosed Tj [[[ 1 2 3 cm q q q Q Q Q Q Q ET ET BI /W 5 ID xx");
   const RebuildResult result = openPdfBytes(writer.save());
   EXPECT_EQ(result.runs.at(0).text, "Text drawn before the content breaks off here.");
-  EXPECT_TRUE(result.images.empty() || result.images[0].width == 50);
+  ASSERT_EQ(result.images.size(), 1u);
+  EXPECT_EQ(result.images[0].width, 50);
+  EXPECT_EQ(result.images[0].height, 50);
+  EXPECT_EQ(result.images[0].dataUrl.rfind("data:image/png;base64,", 0), 0u) << result.images[0].dataUrl.substr(0, 40);
 }
 
 TEST(PdfInput, TenThousandPagesAreRead) {
