@@ -11,6 +11,7 @@
 #include "base/errors.h"
 #include "core/command_table.h"
 #include "core/event_table.h"
+#include "core/external_links.h"
 #include "core/menu_table.h"
 #include "core/packed_assets.h"
 #include "core/startup_requests.h"
@@ -51,10 +52,6 @@ void runBackgroundJob(gpointer data, gpointer) {
     job->done(std::move(job->reply));
     return G_SOURCE_REMOVE;
   }, job);
-}
-
-bool isExternalUri(const std::string& uri) {
-  return uri.rfind("http://", 0) == 0 || uri.rfind("https://", 0) == 0 || uri.rfind("mailto:", 0) == 0;
 }
 
 WebKitWebsiteDataManager* dataManager() {

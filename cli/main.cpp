@@ -66,6 +66,11 @@ int main(int argc, char** argv) {
     std::cerr << "pryn: unknown command '" << args[0] << "' (see pryn --help)" << std::endl;
     return 2;
   }
+  // "pryn convert --help" asks what "pryn help convert" asks.
+  if (args.size() == 2 && (args[1] == "-h" || args[1] == "--help")) {
+    std::cout << command->usage << std::endl;
+    return 0;
+  }
   try {
     return command->run(std::vector<std::string>(args.begin() + 1, args.end()));
   } catch (const UsageError& error) {

@@ -66,5 +66,15 @@ TEST_F(ConvertCommand, BadPageOptionsAreUsageErrors) {
   }
 }
 
+TEST_F(ConvertCommand, HelpAfterTheCommandShowsItsUsage) {
+  CommandResult asked = runCommand("'" + kPryn + "' help convert");
+  ASSERT_EQ(asked.status, 0) << asked.output;
+  for (const char* flag : {"--help", "-h"}) {
+    CommandResult result = convert(flag);
+    EXPECT_EQ(result.status, 0) << flag << ": " << result.output;
+    EXPECT_EQ(result.output, asked.output) << flag;
+  }
+}
+
 }  // namespace
 }  // namespace pryn::convert

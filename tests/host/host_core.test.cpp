@@ -7,6 +7,7 @@
 #include "core/command_channel.h"
 #include "core/command_table.h"
 #include "core/exit_guard.h"
+#include "core/external_links.h"
 #include "core/menu_table.h"
 #include "core/packed_assets.h"
 #include "core/startup_requests.h"
@@ -273,6 +274,16 @@ TEST(PackedAssets, InflatesByPathAndServesIndexForRoot) {
   EXPECT_EQ(std::string(asset->bytes.begin(), asset->bytes.end()), "hi");
   EXPECT_EQ(asset->mimeType, "text/html; charset=utf-8");
   EXPECT_FALSE(loadAsset(table, "/missing.js"));
+}
+
+TEST(ExternalLinks, WebAndMailSchemesInAnyLetterCase) {
+  for (const char* uri : {"http://a.example", "https://a.example", "HTTPS://A.EXAMPLE", "Http://a", "MAILTO:x@y.example"}) {
+    EXPECT_TRUE(isExternalUri(uri)) << uri;
+  }
+  for (const char* uri : {"javascript:alert(1)", "file:///etc/passwd", "ftp://a.example", "app://localhost/", "https:",
+                          " https://a.example", ""}) {
+    EXPECT_FALSE(isExternalUri(uri)) << uri;
+  }
 }
 
 }  // namespace
