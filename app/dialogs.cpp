@@ -38,6 +38,23 @@ void addFilters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters)
   }
 }
 
+struct PendingDialog {
+  FileDialogRequest request;
+  Responder answer;
+};
+
+// A save answer's extension follows the file type (savedPathFor); an open answer is the file chosen.
+std::string chosenPath(const PendingDialog& pending, GtkFileChooser* chooser, const char* file) {
+  if (pending.request.kind == DialogKind::Open) return file;
+  std::size_t selected = 0;
+  if (GtkFileFilter* filter = gtk_file_chooser_get_filter(chooser)) {
+    const char* name = gtk_file_filter_get_name(filter);
+    const auto& filters = pending.request.filters;
+    while (selected < filters.size() && name != nullptr && filters[selected].name != name) ++selected;
+  }
+  return savedPathFor(file, pending.request.filters, selected);
+}
+
 }  // namespace
 
 void showFileDialog(GtkWindow* parent, const FileDialogRequest& request, Responder answer) {
@@ -50,19 +67,21 @@ void showFileDialog(GtkWindow* parent, const FileDialogRequest& request, Respond
   gtk_file_chooser_set_select_multiple(chooser, FALSE);
   if (!open) {
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+    if (!request.folder.empty()) gtk_file_chooser_set_current_folder(chooser, request.folder.c_str());
     gtk_file_chooser_set_current_name(chooser, request.defaultName.c_str());
   }
   addFilters(chooser, request.filters);
-  auto* pending = new Responder(std::move(answer));
+  auto* pending = new PendingDialog{request, std::move(answer)};
   g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkNativeDialog* native, gint response, gpointer data) {
-                     std::unique_ptr<Responder> respond(static_cast<Responder*>(data));
+                     std::unique_ptr<PendingDialog> pending(static_cast<PendingDialog*>(data));
                      json path = nullptr;
                      if (response == GTK_RESPONSE_ACCEPT) {
-                       gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(native));
-                       if (file != nullptr) path = file;
+                       GtkFileChooser* chooser = GTK_FILE_CHOOSER(native);
+                       gchar* file = gtk_file_chooser_get_filename(chooser);
+                       if (file != nullptr) path = chosenPath(*pending, chooser, file);
                        g_free(file);
                      }
-                     (*respond)(Reply{true, path, {}});
+                     pending->answer(Reply{true, path, {}});
                      g_object_unref(native);
                    }),
                    pending);

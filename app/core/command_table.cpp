@@ -135,6 +135,8 @@ std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, boo
        BackgroundWork([engine](const json& args) { return engine->pdfOpen(args); })},
       {"pdf_render_page", {{"handle", kString}, {"page", kInteger}, {"scale", ArgType::Number}},
        BackgroundWork([engine](const json& args) { return engine->pdfRenderPage(args); })},
+      {"pdf_reorder", {{"blob", kString}, {"order", kArray}},
+       BackgroundWork([engine](const json& args) { return engine->pdfReorder(args); })},
       {"pdf_close", {{"handle", kString}},
        Handler([engine](const json& args, CommandContext&) { return engine->pdfClose(args); })},
       // Scanned pages are read once the OCR engine is wired in; until then the page says so.

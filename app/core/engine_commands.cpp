@@ -16,6 +16,7 @@
 #include "convert/import/import_dispatcher.h"
 #include "convert/rebuild/rebuild_json.h"
 #include "doc/page_settings.h"
+#include "pdf/page_order.h"
 #include "pdf/pdf_document.h"
 #include "services/file_commands.h"
 
@@ -205,6 +206,17 @@ json EngineCalls::pdfOpen(const json& args) {
 }
 
 json EngineCalls::pdfRenderPage(const json& args) { return renderPageJson(args, *pdfs_, blobs_); }
+
+json EngineCalls::pdfReorder(const json& args) {
+  std::vector<int> order;
+  for (const json& page : args.at("order")) {
+    if (!page.is_number_integer()) throw UserError("The page order must name every page of the PDF once.");
+    order.push_back(page.get<int>());
+  }
+  Bytes reordered = pdf::reorderPages(*blobs_.require(text(args, "blob")), order);
+  std::size_t size = reordered.size();
+  return json{{"blob", blobs_.put(std::move(reordered), "application/pdf")}, {"size", size}};
+}
 
 json EngineCalls::pdfClose(const json& args) {
   pdfs_->remove(text(args, "handle"));

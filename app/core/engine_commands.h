@@ -17,6 +17,9 @@
 //   width, height} of a PNG; pdf_close {handle}. A page outside the PDF fails
 //   with "Page {n} is not in this PDF.", a closed handle with "This PDF is no
 //   longer open.".
+// - pdf_reorder {blob, order} → {blob, size}: the PDF's pages written in
+//   `order` (page numbers from 1, each once); fails with the PDF layer's
+//   message ("The page order must name every page of the PDF once.").
 // Bulk bytes stay in the blob store; everything but pdf_close may run on a
 // worker thread, so these methods are safe to call side by side.
 #include <memory>
@@ -38,6 +41,7 @@ class EngineCalls {
   json pdfOpen(const json& args);
   json pdfRenderPage(const json& args);
   json pdfClose(const json& args);
+  json pdfReorder(const json& args);
 
  private:
   BlobStore& blobs_;

@@ -1,11 +1,18 @@
 #include "core/file_dialog_request.h"
 
+#include <cctype>
+
 #include "base/errors.h"
 
 namespace pryn::host {
 namespace {
 
 constexpr const char* kBadFiltersMessage = "The dialog's filters must be a list of {name, extensions}.";
+
+std::string lowerAscii(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
 
 std::vector<FileFilter> filtersFrom(const json& given) {
   std::vector<FileFilter> filters;
@@ -27,8 +34,27 @@ std::vector<FileFilter> filtersFrom(const json& given) {
 }  // namespace
 
 FileDialogRequest fileDialogRequestFrom(DialogKind kind, const json& args) {
-  std::string defaultName = kind == DialogKind::Save ? args.at("defaultName").get<std::string>() : "";
-  return {kind, args.at("title").get<std::string>(), std::move(defaultName), filtersFrom(args.at("filters"))};
+  bool save = kind == DialogKind::Save;
+  std::string defaultName = save ? args.at("defaultName").get<std::string>() : "";
+  std::string folder = save && args.contains("folder") && args["folder"].is_string() ? args["folder"].get<std::string>() : "";
+  return {kind, args.at("title").get<std::string>(), std::move(defaultName), filtersFrom(args.at("filters")),
+          std::move(folder)};
+}
+
+std::string savedPathFor(const std::string& chosen, const std::vector<FileFilter>& filters, std::size_t selectedFilter) {
+  if (filters.empty()) return chosen;
+  std::size_t slash = chosen.find_last_of('/');
+  std::size_t dot = chosen.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) {
+    std::string typed = lowerAscii(chosen.substr(dot + 1));
+    for (const FileFilter& filter : filters) {
+      for (const std::string& extension : filter.extensions) {
+        if (lowerAscii(extension) == typed) return chosen;
+      }
+    }
+  }
+  const FileFilter& selected = filters[selectedFilter < filters.size() ? selectedFilter : 0];
+  return selected.extensions.empty() ? chosen : chosen + "." + selected.extensions.front();
 }
 
 json requestJson(const FileDialogRequest& request) {
@@ -37,21 +63,33 @@ json requestJson(const FileDialogRequest& request) {
   return {{"kind", request.kind == DialogKind::Open ? "open" : "save"},
           {"title", request.title},
           {"defaultName", request.defaultName},
-          {"filters", std::move(filters)}};
+          {"filters", std::move(filters)},
+          {"folder", request.folder}};
 }
 
 bool DialogAutomation::answer(const FileDialogRequest& request, json& path) {
   if (!enabled) return false;
   requests.push_back(requestJson(request));
   if (answers.empty()) return false;
-  path = std::move(answers.front());
+  json given = std::move(answers.front());
   answers.pop_front();
+  if (!given.is_object()) {
+    path = std::move(given);
+    return true;
+  }
+  std::string filter = given["filter"].get<std::string>();
+  std::size_t selected = 0;
+  while (selected < request.filters.size() && request.filters[selected].name != filter) ++selected;
+  std::string chosen = given["path"].get<std::string>();
+  path = request.kind == DialogKind::Save ? savedPathFor(chosen, request.filters, selected) : chosen;
   return true;
 }
 
 void DialogAutomation::queue(const json& given) {
   for (const json& answer : given) {
-    if (!answer.is_string() && !answer.is_null()) throw UserError("Each answer must be a path or null.");
+    bool picked = answer.is_object() && answer.contains("path") && answer["path"].is_string() &&
+                  answer.contains("filter") && answer["filter"].is_string();
+    if (!answer.is_string() && !answer.is_null() && !picked) throw UserError("Each answer must be a path or null.");
     answers.push_back(answer);
   }
 }

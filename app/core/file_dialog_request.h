@@ -22,14 +22,22 @@ struct FileDialogRequest {
   std::string title;
   std::string defaultName;
   std::vector<FileFilter> filters;
+  std::string folder;  // save only: the folder the dialog starts in, empty for the dialog's own choice
 };
 
-// open_dialog {title, filters} and save_dialog {title, defaultName, filters}.
-// A malformed filter list fails with "The dialog's filters must be a list of
-// {name, extensions}.".
+// open_dialog {title, filters} and save_dialog {title, defaultName, filters,
+// folder?}. A malformed filter list fails with "The dialog's filters must be a
+// list of {name, extensions}.".
 FileDialogRequest fileDialogRequestFrom(DialogKind kind, const json& args);
-// {kind: "open" | "save", title, defaultName, filters}, as the automation hook reports it.
+// {kind: "open" | "save", title, defaultName, filters, folder}, as the automation hook reports it.
 json requestJson(const FileDialogRequest& request);
+
+// The path a save dialog answers, so that its extension and the file type
+// agree: a typed extension that one of the filters lists is kept (the name
+// the user typed wins over the filter left selected); otherwise the selected
+// filter's first extension is appended. Compared ignoring letter case.
+// `selectedFilter` out of range counts as the first filter; no filters, no change.
+std::string savedPathFor(const std::string& chosen, const std::vector<FileFilter>& filters, std::size_t selectedFilter);
 
 // Answers queued by end-to-end tests (only with --automation), and what the page asked for.
 struct DialogAutomation {
@@ -39,7 +47,9 @@ struct DialogAutomation {
 
   // Records the request; answers true with `path` set when a queued answer stands in for the dialog.
   bool answer(const FileDialogRequest& request, json& path);
-  // Queues answers (each a path or null); anything else fails with "Each answer must be a path or null.".
+  // Queues answers: a path, null, or {path, filter} naming the filter the
+  // person picked (a save answer then goes through savedPathFor, as a real
+  // dialog's does). Anything else fails with "Each answer must be a path or null.".
   void queue(const json& answers);
 };
 

@@ -8,6 +8,7 @@
 #include "core/command_table.h"
 #include "core/exit_guard.h"
 #include "core/external_links.h"
+#include "core/file_dialog_request.h"
 #include "core/menu_table.h"
 #include "core/packed_assets.h"
 #include "core/startup_requests.h"
@@ -274,6 +275,40 @@ TEST(PackedAssets, InflatesByPathAndServesIndexForRoot) {
   EXPECT_EQ(std::string(asset->bytes.begin(), asset->bytes.end()), "hi");
   EXPECT_EQ(asset->mimeType, "text/html; charset=utf-8");
   EXPECT_FALSE(loadAsset(table, "/missing.js"));
+}
+
+TEST(SaveDialogAnswer, ExtensionAndFileTypeAgree) {
+  const std::vector<FileFilter> filters = {{"PDF", {"pdf"}}, {"Word document", {"docx"}}, {"Text", {"txt"}}};
+  struct Case {
+    const char* chosen;
+    std::size_t selected;
+    const char* saved;
+  };
+  for (const Case& c : std::vector<Case>{{"/d/report.docx", 0, "/d/report.docx"},  // typed wins over the filter
+                                         {"/d/report.PDF", 1, "/d/report.PDF"},
+                                         {"/d/report", 0, "/d/report.pdf"},
+                                         {"/d/report", 2, "/d/report.txt"},
+                                         {"/d/report.v2", 1, "/d/report.v2.docx"},
+                                         {"/d.x/report", 0, "/d.x/report.pdf"},
+                                         {"/d/.pdf", 1, "/d/.pdf.docx"},
+                                         {"/d/report", 9, "/d/report.pdf"}}) {
+    EXPECT_EQ(savedPathFor(c.chosen, filters, c.selected), c.saved) << c.chosen << " " << c.selected;
+  }
+  EXPECT_EQ(savedPathFor("/d/report", {}, 0), "/d/report");
+}
+
+TEST(SaveDialogAnswer, AutomationAnswersNameThePickedFilter) {
+  DialogAutomation automation;
+  automation.enabled = true;
+  automation.queue(json::array({json{{"path", "/d/a.docx"}, {"filter", "PDF"}}, json{{"path", "/d/b"}, {"filter", "Text"}}}));
+  FileDialogRequest request{DialogKind::Save, "Save As", "a.pdf", {{"PDF", {"pdf"}}, {"Word document", {"docx"}}, {"Text", {"txt"}}}, "/d"};
+  json path;
+  ASSERT_TRUE(automation.answer(request, path));
+  EXPECT_EQ(path, "/d/a.docx");
+  ASSERT_TRUE(automation.answer(request, path));
+  EXPECT_EQ(path, "/d/b.txt");
+  EXPECT_EQ(automation.requests[0]["folder"], "/d");
+  EXPECT_THROW(automation.queue(json::array({json{{"path", 3}}})), UserError);
 }
 
 TEST(ExternalLinks, WebAndMailSchemesInAnyLetterCase) {

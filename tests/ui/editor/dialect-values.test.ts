@@ -65,6 +65,8 @@ describe("link addresses", () => {
   it.each([
     ["https://example.com", true, true],
     ["http://example.com", true, true],
+    ["HTTPS://EXAMPLE.COM", true, true],
+    ["MailTo:a@example.com", true, true],
     ["mailto:a@example.com", true, true],
     ["ftp://example.com", true, false],
     ["tel:+1555", true, false],
