@@ -1,4 +1,4 @@
-// The shell's own dialogs: About and the unsaved-changes question.
+// The shell's own dialogs: the modal frame, About and the unsaved-changes question.
 import type { ComponentChildren } from "preact";
 import { useEffect, useRef } from "preact/hooks";
 import { hostPresent, openExternal } from "../host/host";
@@ -13,10 +13,22 @@ interface ModalProps {
   class: string;
   /** Called for a press on the dimmed backdrop; absent means the backdrop does nothing. */
   onBackdrop?: () => void;
+  /** Called for Escape (its default suppressed); absent means Escape does nothing. */
+  onEscape?: () => void;
   children: ComponentChildren;
 }
 
-function Modal({ role, titleId, class: className, onBackdrop, children }: ModalProps) {
+export function Modal({ role, titleId, class: className, onBackdrop, onEscape, children }: ModalProps) {
+  useEffect(() => {
+    if (!onEscape) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key !== "Escape") return;
+      event.preventDefault();
+      onEscape();
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [onEscape]);
   return (
     <div
       class="modal-backdrop"
@@ -45,18 +57,8 @@ export async function openMakerSite(): Promise<void> {
 }
 
 export function AboutDialog({ onClose }: { onClose: () => void }) {
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") {
-        event.preventDefault();
-        onClose();
-      }
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [onClose]);
   return (
-    <Modal role="dialog" titleId="about-title" class="about-dialog" onBackdrop={onClose}>
+    <Modal role="dialog" titleId="about-title" class="about-dialog" onBackdrop={onClose} onEscape={onClose}>
       <img class="about-icon" src="/zorel-icon.png" width={48} height={48} alt="" />
       <h2 id="about-title" class="about-title">
         <Wordmark size="about" />

@@ -3,6 +3,7 @@ import { render } from "preact";
 import { act } from "preact/test-utils";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { AboutDialog, UnsavedChangesDialog } from "../../../ui/shell/Dialogs";
+import { OpenRecentDialog } from "../../../ui/shell/document-flows/FlowViews";
 import { FloatingMenu } from "../../../ui/common/FloatingMenu";
 import { Wordmark } from "../../../ui/shell/Wordmark";
 
@@ -71,6 +72,20 @@ describe("About", () => {
     postMessage.mockImplementation(async () => JSON.stringify({ err: "no browser" }));
     await act(async () => link.click());
     expect(open).toHaveBeenCalledWith("https://pryn-labs.example.com/", "_blank", "noopener,noreferrer");
+  });
+});
+
+describe("Open Recent", () => {
+  it("opens an entry, and closes on Escape, the backdrop and Close", () => {
+    const open = vi.fn();
+    const close = vi.fn();
+    show(<OpenRecentDialog files={[{ name: "a.docx", path: "/d/a.docx" }]} onOpen={open} onClose={close} />);
+    act(() => buttonNamed("a.docx").click());
+    expect(open).toHaveBeenCalledWith({ name: "a.docx", path: "/d/a.docx" });
+    press("Escape");
+    mouseDown(host.querySelector(".modal-backdrop")!);
+    act(() => buttonNamed("Close").click());
+    expect(close).toHaveBeenCalledTimes(3);
   });
 });
 

@@ -1,6 +1,7 @@
 // What the flows show beside the editor: the scanned-PDF banner and the Open Recent dialog.
 import { useState } from "preact/hooks";
 import { pageCountText } from "../../convert/fileRules";
+import { Modal } from "../Dialogs";
 import { PREF_KEYS, readFlag, writePref } from "../preferences";
 import type { RecentFile } from "./documentFlows";
 import { OCR_NOT_AVAILABLE } from "./documentFlows";
@@ -45,36 +46,30 @@ export interface OpenRecentDialogProps {
   onClose: () => void;
 }
 
+/** The recent list as a dialog; Escape, Close and a press beside it close it. */
 export function OpenRecentDialog({ files, onOpen, onClose }: OpenRecentDialogProps) {
   return (
-    <div
-      class="modal-backdrop"
-      onMouseDown={(event) => {
-        if (event.target === event.currentTarget) onClose();
-      }}
-    >
-      <div class="modal open-recent-dialog" role="dialog" aria-modal="true" aria-labelledby="open-recent-title">
-        <h2 id="open-recent-title">Open Recent</h2>
-        {files.length === 0 ? (
-          <p class="recent-empty">No recent files yet.</p>
-        ) : (
-          <ul class="recent-rows">
-            {files.map((file) => (
-              <li key={file.path} class="recent-row">
-                <button type="button" class="link-button" onClick={() => onOpen(file)}>
-                  {file.name}
-                </button>
-                <span class="recent-path">{file.path}</span>
-              </li>
-            ))}
-          </ul>
-        )}
-        <div class="dialog-actions">
-          <button type="button" class="btn" onClick={onClose}>
-            Close
-          </button>
-        </div>
+    <Modal role="dialog" titleId="open-recent-title" class="open-recent-dialog" onBackdrop={onClose} onEscape={onClose}>
+      <h2 id="open-recent-title">Open Recent</h2>
+      {files.length === 0 ? (
+        <p class="recent-empty">No recent files yet.</p>
+      ) : (
+        <ul class="recent-rows">
+          {files.map((file) => (
+            <li key={file.path} class="recent-row">
+              <button type="button" class="link-button" onClick={() => onOpen(file)}>
+                {file.name}
+              </button>
+              <span class="recent-path">{file.path}</span>
+            </li>
+          ))}
+        </ul>
+      )}
+      <div class="dialog-actions">
+        <button type="button" class="btn" onClick={onClose}>
+          Close
+        </button>
       </div>
-    </div>
+    </Modal>
   );
 }
