@@ -135,16 +135,14 @@ test("the window's size and position are saved after a move and restored at the 
   }
 });
 
-test("Ctrl+Shift+S is taken by the page as Save, not passed on as Save As", async () => {
+test("Ctrl+Shift+S is Save As in the page, as in the menu: it opens the Save As menu and saves nothing", async () => {
   const app = await App.launch();
   try {
-    await app.exec(`
-      window.__prynSaves = 0;
-      document.addEventListener("keydown", (event) => { if (event.defaultPrevented) window.__prynSaves++; });`);
+    await buttonNamed(app, "Blank document");
     app.keys("ctrl+shift+s");
-    await app.waitFor(() => app.exec(`return window.__prynSaves === 1`), 3000, "handled key");
+    await app.waitFor(() => app.exec(`return document.querySelector(".save-as-menu") !== null`), 3000, "Save As menu");
     await sleep(300);
-    assert.deepEqual(await app.events("app-menu"), []);
+    assert.deepEqual((await app.invoke("automation_dialog_requests")).ok, []);
   } finally {
     await app.quit();
   }

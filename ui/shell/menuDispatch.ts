@@ -82,25 +82,27 @@ export function shellCommandFor(id: string): ShellCommand | null {
   return Object.hasOwn(SHELL_COMMANDS, id) ? SHELL_COMMANDS[id] : null;
 }
 
-export type ShortcutAction = "new" | "open" | "save" | "print" | "find" | "replace";
+export type ShortcutAction = "new" | "open" | "save" | "save-as" | "print" | "find" | "replace";
 
 export interface ShortcutKey {
   key: string;
   ctrlKey: boolean;
   metaKey: boolean;
   altKey: boolean;
+  shiftKey: boolean;
 }
 
 /**
  * The shell's window-wide shortcut for a key press: only with Ctrl or Cmd,
- * letters compared case-insensitively, Shift not looked at.
+ * letters compared case-insensitively. Shift matters only for S: Ctrl+Shift+S
+ * is Save As, as the menu says.
  */
 export function shortcutFor(event: ShortcutKey): ShortcutAction | null {
   if (!event.ctrlKey && !event.metaKey) return null;
   switch (event.key.toLowerCase()) {
     case "n": return "new";
     case "o": return "open";
-    case "s": return "save";
+    case "s": return event.shiftKey ? "save-as" : "save";
     case "p": return "print";
     case "f": return event.altKey ? "replace" : "find";
     default: return null;

@@ -1,4 +1,4 @@
-// Window-wide shortcuts: they act everywhere, text fields included; Shift is not looked at.
+// Window-wide shortcuts: they act everywhere, text fields included.
 import type { MutableRef } from "preact/hooks";
 import { useEffect } from "preact/hooks";
 import type { ShellCommand, ShortcutAction } from "./menuDispatch";
@@ -8,6 +8,7 @@ const SHORTCUT_COMMANDS: Record<ShortcutAction, ShellCommand> = {
   new: { type: "new" },
   open: { type: "open" },
   save: { type: "save" },
+  "save-as": { type: "save-as-menu" },
   print: { type: "print" },
   find: { type: "find", mode: "find" },
   replace: { type: "find", mode: "replace" },

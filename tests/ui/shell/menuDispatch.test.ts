@@ -36,17 +36,20 @@ describe("menu dispatch", () => {
 });
 
 describe("shortcuts", () => {
-  const key = (k: string, mods: Partial<{ ctrlKey: boolean; metaKey: boolean; altKey: boolean }> = {}) => ({
+  const key = (k: string, mods: Partial<{ ctrlKey: boolean; metaKey: boolean; altKey: boolean; shiftKey: boolean }> = {}) => ({
     key: k,
     ctrlKey: false,
     metaKey: false,
     altKey: false,
+    shiftKey: false,
     ...mods,
   });
   it.each([
     [key("n", { ctrlKey: true }), "new"],
     [key("O", { metaKey: true }), "open"],
-    [key("S", { ctrlKey: true }), "save"], // Ctrl+Shift+S arrives as "S"
+    [key("s", { ctrlKey: true }), "save"],
+    [key("S", { ctrlKey: true, shiftKey: true }), "save-as"], // as the menu's accelerator says
+    [key("N", { ctrlKey: true, shiftKey: true }), "new"],
     [key("p", { ctrlKey: true }), "print"],
     [key("f", { ctrlKey: true }), "find"],
     [key("F", { ctrlKey: true, altKey: true }), "replace"],
