@@ -134,9 +134,22 @@ std::vector<RecentFile> loadRecentFiles(const fs::path& listFile) {
   return parseRecentFiles(text);
 }
 
+fs::path setAsidePath(const fs::path& listFile) {
+  fs::path aside = listFile;
+  aside += ".corrupt";
+  return aside;
+}
+
 std::vector<RecentFile> addRecentFile(const fs::path& listFile, const std::string& path) {
   RecentFile record = recentFileFor(path);
-  std::vector<RecentFile> files = loadRecentFiles(listFile);
+  std::vector<RecentFile> files;
+  try {
+    files = loadRecentFiles(listFile);
+  } catch (const UserError&) {
+    // An unreadable list would refuse every later add: keep it for a look and start afresh.
+    std::error_code ignored;
+    fs::rename(listFile, setAsidePath(listFile), ignored);
+  }
   std::erase_if(files, [&](const RecentFile& file) { return file.path == path; });
   files.insert(files.begin(), record);
   if (files.size() > kMaxRecentFiles) files.resize(kMaxRecentFiles);

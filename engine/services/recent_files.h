@@ -28,8 +28,15 @@ std::string formatRecentFiles(const std::vector<RecentFile>& files);
 // The list stored in `listFile`; empty when the file does not exist.
 std::vector<RecentFile> loadRecentFiles(const std::filesystem::path& listFile);
 
-// Moves or inserts `path` at the front, keeps 12, writes the file, answers the list.
+// Moves or inserts `path` at the front, keeps 12, writes the file, answers the
+// list. A list file that cannot be read or parsed is renamed to
+// setAsidePath(listFile) (replacing an older one) and a fresh list is started,
+// so one damaged file does not refuse every later add. Throws UserError when
+// the write fails.
 std::vector<RecentFile> addRecentFile(const std::filesystem::path& listFile, const std::string& path);
+
+// Where addRecentFile moves a damaged list: the same name with ".corrupt" appended.
+std::filesystem::path setAsidePath(const std::filesystem::path& listFile);
 
 // <roaming data folder>/recent-files.json, the folder created on the way.
 std::filesystem::path recentFilesPath();

@@ -82,12 +82,16 @@ TEST(RecentFiles, MalformedInputNamesLineAndColumn) {
   }
 }
 
-TEST(RecentFiles, MalformedFileFailsAddWithoutWriting) {
+TEST(RecentFiles, AMalformedListIsSetAsideAndAFreshOneStarted) {
   TempDir dir;
   auto list = dir / "recent-files.json";
-  writeText(list, "[oops");
-  EXPECT_THROW(addRecentFile(list, "/x.pdf"), UserError);
-  EXPECT_EQ(readText(list), "[oops");
+  for (const char* broken : {"[oops", "\xff\xfe[]", "{\"path\": 1}"}) {
+    writeText(list, broken);
+    auto files = addRecentFile(list, "/x.pdf");
+    EXPECT_EQ(files, (std::vector<RecentFile>{{"/x.pdf", "x.pdf"}})) << broken;
+    EXPECT_EQ(readText(setAsidePath(list)), broken);
+    EXPECT_EQ(loadRecentFiles(list), files);
+  }
 }
 
 TEST(RecentFiles, MissingFileIsAnEmptyList) {
