@@ -61,6 +61,11 @@ export function renderPdfPage(handle: string, page: number, scale: number): Prom
   return engineCall(() => host.pdfRenderPage<RenderedPage>(handle, page, scale));
 }
 
+/** The PDF's pages written in `order` (page numbers from 1, each once); answers the new blob's handle. */
+export async function reorderPdf(blob: string, order: number[]): Promise<string> {
+  return (await engineCall(() => host.pdfReorder(blob, order))).blob;
+}
+
 export function closePdf(handle: string): void {
   void host.pdfClose(handle).catch(() => undefined);
 }

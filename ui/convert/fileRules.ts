@@ -50,11 +50,27 @@ export function showBaseName(name: string | null): string {
   return withoutFinalExtension(name, SHOW_EXTENSIONS);
 }
 
-/** Save's format: from the path's extension, else pdf in the PDF workspace and docx otherwise. */
-export function saveFormatFor(path: string | null, inPdfWorkspace: boolean): SaveFormat {
+/** The save format a path's extension names (docx, pdf, txt; any letter case), or null. */
+export function saveFormatOf(path: string | null): SaveFormat | null {
   const extension = path?.match(/\.([^./\\]+)$/)?.[1]?.toLowerCase();
-  if (extension === "docx" || extension === "pdf" || extension === "txt") return extension;
+  return extension === "docx" || extension === "pdf" || extension === "txt" ? extension : null;
+}
+
+/**
+ * Save's format: the path's docx or txt; pdf only in the PDF workspace (a PDF
+ * rebuilt as a document saves as Word beside it); otherwise pdf in the
+ * workspace and docx in the editor.
+ */
+export function saveFormatFor(path: string | null, inPdfWorkspace: boolean): SaveFormat {
+  const format = saveFormatOf(path);
+  if (format === "docx" || format === "txt") return format;
   return inPdfWorkspace ? "pdf" : "docx";
+}
+
+/** The folder of a path (either separator), or null when it has none. */
+export function folderOf(path: string | null): string | null {
+  const end = path ? Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\")) : -1;
+  return path && end > 0 ? path.slice(0, end) : null;
 }
 
 export const OPEN_FILTERS: FileFilter[] = [
@@ -71,11 +87,31 @@ export const SAVE_FILTERS: Record<SaveFormat, FileFilter> = {
   txt: { name: "Text", extensions: ["txt"] },
 };
 
+/** The save dialog's filters: every save format, the proposed one first (the dialog selects it). */
+export function saveFilters(proposed: SaveFormat): FileFilter[] {
+  const others = (Object.keys(SAVE_FILTERS) as SaveFormat[]).filter((format) => format !== proposed);
+  return [proposed, ...others].map((format) => SAVE_FILTERS[format]);
+}
+
 export const PRYNSHOW_FILTER: FileFilter = { name: "Pryn Show document", extensions: ["prynshow"] };
 
 /** A flow's failure text: the message of an error object, else the flow's fixed text. */
 export function failureText(failure: unknown, fixedText: string): string {
   return failure instanceof Error && failure.message ? failure.message : fixedText;
+}
+
+/**
+ * What went wrong, for a message that names the file: an error object's
+ * message or the host's plain message string, else the fallback.
+ */
+export function failureReason(failure: unknown, fallback: string): string {
+  if (failure instanceof Error && failure.message) return failure.message;
+  return typeof failure === "string" && failure ? failure : fallback;
+}
+
+/** "Could not open broken.pdf: This PDF is damaged and cannot be read." */
+export function fileFailureText(action: "open" | "save", name: string, failure: unknown, fallback: string): string {
+  return `Could not ${action} ${name}: ${failureReason(failure, fallback)}`;
 }
 
 /** "1 page" or "{n} pages". */

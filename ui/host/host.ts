@@ -61,8 +61,9 @@ export const prynAppsDefaultRoots = () => invoke<string[]>("pryn_apps_default_ro
 export const convertDocToDocx = (contents: number[]) => invoke<never>("convert_doc_to_docx", { contents });
 export const openDialog = (title: string, filters: DialogFilter[]) =>
   invoke<string | null>("open_dialog", { title, filters });
-export const saveDialog = (title: string, defaultName: string, filters: DialogFilter[]) =>
-  invoke<string | null>("save_dialog", { title, defaultName, filters });
+/** The chosen path's extension agrees with the file type (the host appends the selected filter's when none is typed). */
+export const saveDialog = (title: string, defaultName: string, filters: DialogFilter[], folder?: string | null) =>
+  invoke<string | null>("save_dialog", { title, defaultName, filters, ...(folder ? { folder } : {}) });
 
 // Blobs
 export const readFileBlob = (path: string) => invoke<HostBlob>("read_file_blob", { path });
@@ -78,6 +79,7 @@ export const pdfOpen = <T>(source: { blob: string } | { path: string }) => invok
 export const pdfRenderPage = <T>(handle: string, page: number, scale: number) =>
   invoke<T>("pdf_render_page", { handle, page, scale });
 export const pdfClose = (handle: string) => invoke<null>("pdf_close", { handle });
+export const pdfReorder = (blob: string, order: number[]) => invoke<HostBlob>("pdf_reorder", { blob, order });
 export const ocrAvailable = () => invoke<boolean>("ocr_available");
 
 // The window and the process

@@ -1,7 +1,10 @@
 import { describe, expect, it } from "vitest";
 import {
   failureText,
+  fileFailureText,
   fileKind,
+  folderOf,
+  saveFilters,
   lastPathComponent,
   saveBaseName,
   saveFormatFor,
@@ -51,7 +54,8 @@ describe("save format", () => {
     [null, true, "pdf"],
     ["/home/u/report.TXT", false, "txt"],
     ["/home/u/Letter.Docx", true, "docx"],
-    ["/home/u/scan.pdf", false, "pdf"],
+    ["/home/u/scan.pdf", false, "docx"], // a rebuilt PDF saves as Word
+    ["/home/u/scan.PDF", true, "pdf"],
     ["/home/u/notes.md", false, "docx"],
     ["/home/u/notes.md", true, "pdf"],
     ["/home/u/a.pdf/readme", false, "docx"],
@@ -62,6 +66,30 @@ describe("small rules", () => {
   it("takes the last path component with either separator", () => {
     expect(lastPathComponent("/home/u/Letter.docx")).toBe("Letter.docx");
     expect(lastPathComponent("C:\\Users\\u\\Letter.docx")).toBe("Letter.docx");
+  });
+
+  it("names the file and the reason of a failure", () => {
+    expect(fileFailureText("open", "broken.pdf", new Error("This PDF is damaged and cannot be read."), "x")).toBe(
+      "Could not open broken.pdf: This PDF is damaged and cannot be read.",
+    );
+    expect(fileFailureText("save", "a.docx", "Permission denied (os error 13)", "x")).toBe(
+      "Could not save a.docx: Permission denied (os error 13)",
+    );
+    expect(fileFailureText("open", "a.txt", new Error(""), "The file could not be read.")).toBe(
+      "Could not open a.txt: The file could not be read.",
+    );
+  });
+
+  it("offers every save format in the dialog, the proposed one first", () => {
+    expect(saveFilters("pdf").map((filter) => filter.extensions[0])).toEqual(["pdf", "docx", "txt"]);
+    expect(saveFilters("txt").map((filter) => filter.extensions[0])).toEqual(["txt", "docx", "pdf"]);
+  });
+
+  it("takes the folder of a path", () => {
+    expect(folderOf("/home/u/Letter.pdf")).toBe("/home/u");
+    expect(folderOf("C:\\u\\Letter.pdf")).toBe("C:\\u");
+    expect(folderOf("Letter.pdf")).toBeNull();
+    expect(folderOf(null)).toBeNull();
   });
 
   it("shows an error object's message and the fixed text for anything else", () => {

@@ -12,17 +12,21 @@ import {
   writeFileBlob,
 } from "../../host/host";
 import type { ExportFormat, ImportResult } from "../../convert/engine";
-import { exportDocument, importBlob, releaseBlob } from "../../convert/engine";
-import type { FileFilter, SaveFormat } from "../../convert/fileRules";
+import { closePdf, exportDocument, importBlob, openPdf, releaseBlob } from "../../convert/engine";
+import type { SaveFormat } from "../../convert/fileRules";
 import {
+  failureReason,
   failureText,
+  fileFailureText,
   fileKind,
+  folderOf,
   lastPathComponent,
   OPEN_FILTERS,
   PRYNSHOW_FILTER,
-  SAVE_FILTERS,
   saveBaseName,
+  saveFilters,
   saveFormatFor,
+  saveFormatOf,
   showBaseName,
 } from "../../convert/fileRules";
 import { PREF_KEYS, readFlag } from "../preferences";
@@ -56,6 +60,8 @@ export interface DocumentChange {
   phase?: Phase;
   status?: string;
   notice?: string | null;
+  /** Every warning of the last import or rebuild, for the notices area. */
+  warnings?: string[];
   error?: string | null;
   name?: string | null;
   path?: string | null;
@@ -65,6 +71,8 @@ export interface DocumentChange {
   pdf?: PdfSource | null;
   scannedPages?: number[];
   recent?: RecentFile[];
+  /** The name of the PDF a rebuilt document came from, while "View original PDF" can go back to it. */
+  originalPdf?: string | null;
 }
 
 /** What the flows read of the shell; reads happen when a step runs, never earlier. */
@@ -76,6 +84,8 @@ export interface FlowShell {
   documentPath(): string | null;
   /** The editor's document JSON, or null without an editor. */
   documentJson(): unknown | null;
+  /** Document HTML as document JSON, read by the editor's schema (for saving a PDF as Word or text). */
+  htmlToJson(html: string): unknown;
   pageSettings(): unknown;
   resetPageSettings(): void;
   desktop: boolean;
@@ -96,6 +106,8 @@ export interface DocumentFlows {
   openSample(id: string): Promise<void>;
   openTemplate(template: TemplateChoice): Promise<boolean>;
   editAsDocument(): Promise<void>;
+  /** Back from a rebuilt document to the workspace with the PDF it came from (after the leave check). */
+  viewOriginalPdf(): Promise<void>;
   readScannedText(): Promise<void>;
   reload(): Promise<void>;
   /** Answers true only when the file was written. */
@@ -126,12 +138,21 @@ export const OCR_NOT_AVAILABLE = "Reading scanned text is not available yet: it 
 export const SHOW_FROM_PDF_REFUSAL = "Export to Pryn Show works from the document view. Use Edit as document first.";
 const LEGACY_DOC_MESSAGE =
   "Legacy .doc files can be opened on a Mac automatically. On Windows, open the file in Word or LibreOffice, save it as .docx, then open that file in Pryn Write.";
+const UNREADABLE = "The file could not be read.";
 const SAMPLE_HINT = "Build the pryn_samples target (cmake --build build --target pryn_samples) to produce the sample PDFs.";
 
 /** A document's bytes as they arrive, and its file when it has one. */
 interface Arrival {
   source: FileSource;
   path: string | null;
+}
+
+/** A document that starts in the editor without a file: New and templates. */
+interface Start {
+  name: string;
+  html: string;
+  dirty: boolean;
+  status: string;
 }
 
 interface ImportOptions {
@@ -143,9 +164,11 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
   let pdfBlob: string | null = null;
   let pdfExporter: (() => Promise<string>) | null = null;
   let ocr: OcrContext | null = null;
+  // The PDF a rebuilt document came from, for "View original PDF".
+  let original: Arrival | null = null;
   let pdfOpenings = 0;
   // Host blobs the open document still needs (its PDF bytes, what a later OCR
-  // pass reads); everything else is released as soon as it has served.
+  // pass reads, the original PDF); everything else is released as soon as it has served.
   let held: string[] = [];
 
   const keepOnly = (needed: Array<string | null | undefined>) => {
@@ -154,8 +177,9 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
     held = keep;
   };
 
-  const readFile = async (path: string): Promise<string> =>
-    (await readFileBlob(path)).blob;
+  const releaseUnlessHeld = (blob: string | null) => {
+    if (blob && blob !== pdfBlob && !held.includes(blob)) releaseBlob(blob);
+  };
 
   const forgetPdf = () => {
     pdfBlob = null;
@@ -168,6 +192,7 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
       dirty: false,
       html: result.html,
       notice: result.warnings[0] ?? null,
+      warnings: result.warnings,
       error: null,
       phase: "reconstructed",
       scannedPages: result.scannedPages ?? [],
@@ -186,54 +211,75 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
     throw new Error(OCR_NOT_AVAILABLE);
   };
 
-  /** The import step; answers whether it ended without a failure. */
+  /** Refuses bytes the PDF reader cannot open, with its message, before the workspace shows them. */
+  const checkPdf = async (blob: string) => closePdf((await openPdf(blob)).handle);
+
+  const showPdf = (source: FileSource) => {
+    pdfBlob = source.blob;
+    pdfExporter = null;
+    ocr = null;
+    original = null;
+    keepOnly([source.blob]);
+    shell.apply({
+      pdf: { ...source, id: ++pdfOpenings },
+      name: source.name,
+      dirty: false,
+      html: "<p></p>",
+      notice: null,
+      warnings: [],
+      error: null,
+      scannedPages: [],
+      phase: "pdf",
+      status: `Opened ${source.name}`,
+      originalPdf: null,
+    });
+  };
+
+  /**
+   * The import step; answers whether it ended without a failure. A failure
+   * names the file and the reason and leaves the previous document as it was.
+   */
   const importStep = async (source: FileSource, options: ImportOptions = {}): Promise<boolean> => {
     const { name } = source;
+    const previous = shell.phase();
     shell.apply({ phase: "loading", error: null, status: `Reading ${name}…` });
-    ocr = null;
     const kind = fileKind(name);
+    let applied = false;
     try {
       if (kind === "pdf" && !options.editAsDocument) {
-        pdfBlob = source.blob;
-        pdfExporter = null;
-        keepOnly([source.blob]);
-        shell.apply({
-          pdf: { ...source, id: ++pdfOpenings },
-          name,
-          dirty: false,
-          html: "<p></p>",
-          notice: null,
-          error: null,
-          scannedPages: [],
-          phase: "pdf",
-          status: `Opened ${name}`,
-        });
+        await checkPdf(source.blob);
+        showPdf(source);
         return true;
       }
-      forgetPdf();
-      shell.apply({ pdf: null });
-      held.push(source.blob);
       const result = await importBlob(source.blob, name);
-      if (result.kind === "pdf" && result.scannedPages.length > 0 && result.pdfData) {
-        ocr = { blob: source.blob, scannedPages: result.scannedPages, pdfData: result.pdfData };
-      }
-      keepOnly([ocr?.blob, ocr?.pdfData]);
+      const rebuiltFrom: Arrival | null =
+        options.editAsDocument && pdfBlob ? { source: { blob: pdfBlob, name }, path: shell.documentPath() } : null;
+      forgetPdf();
+      ocr =
+        result.kind === "pdf" && result.scannedPages.length > 0 && result.pdfData
+          ? { blob: source.blob, scannedPages: result.scannedPages, pdfData: result.pdfData }
+          : null;
+      original = rebuiltFrom;
+      held.push(source.blob, ...(result.pdfData ? [result.pdfData] : []));
+      keepOnly([ocr?.blob, ocr?.pdfData, original?.source.blob]);
+      shell.apply({ pdf: null, originalPdf: original?.source.name ?? null });
       applyResult(name, result);
+      applied = true;
       if (result.scannedPages.length > 0 && ocr && (await ocrWanted(options.autoOcr === true))) await readScanned();
       return true;
     } catch (failure) {
-      keepOnly([]);
+      releaseUnlessHeld(source.blob);
       shell.apply({
-        phase: "error",
-        error: failureText(failure, kind === "doc" ? LEGACY_DOC_MESSAGE : "Could not open that file."),
-        status: "Could not open this file.",
+        phase: applied || previous === "loading" ? "error" : previous,
+        error: fileFailureText("open", name, failure, kind === "doc" ? LEGACY_DOC_MESSAGE : UNREADABLE),
+        status: `Could not open ${name}.`,
       });
       return false;
     }
   };
 
   const openFailed = (failure: unknown) =>
-    shell.apply({ phase: "error", error: failureText(failure, "Could not open the file.") });
+    shell.apply({ error: failureText(failure, "Could not open the file."), status: "Could not open the file." });
 
   /**
    * Every way a document arrives: asks to leave the current one, takes the
@@ -253,20 +299,21 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
     }
   };
 
-  const fromPath = (path: string, name = lastPathComponent(path)) => async (): Promise<Arrival> => ({
-    source: { blob: await readFile(path), name },
-    path,
-  });
+  const fromPath = (path: string, name = lastPathComponent(path)) => async (): Promise<Arrival> => {
+    try {
+      return { source: { blob: (await readFileBlob(path)).blob, name }, path };
+    } catch (failure) {
+      throw new Error(fileFailureText("open", name, failure, UNREADABLE));
+    }
+  };
 
   const fromBytes = (data: Blob | ArrayBuffer, name: string) => async (): Promise<Arrival> => ({
     source: { blob: (await uploadBlob(data)).blob, name },
     path: null,
   });
 
-  const chooseSaveTarget = (title: string, defaultName: string, filter: FileFilter) =>
-    saveDialog(title, defaultName, [filter]);
-
-  const pdfBytes = async (): Promise<string | null> => {
+  /** The workspace's PDF with its edits and page order; a new blob unless nothing changed. */
+  const pdfBytes = async (): Promise<string> => {
     if (pdfExporter) return pdfExporter();
     return pdfBlob ?? (await uploadBlob(new Uint8Array())).blob;
   };
@@ -277,46 +324,79 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
     return exportDocument(json, shell.pageSettings(), format, title);
   };
 
-  const saveStep = async (format: SaveFormat): Promise<boolean> => {
+  /** What Save writes from the workspace: the PDF itself, or the PDF rebuilt as a document in that format. */
+  const workspaceBytes = async (format: SaveFormat): Promise<string> => {
+    const pdf = await pdfBytes();
+    if (format === "pdf") return pdf;
+    try {
+      const name = shell.documentName() ?? "Document.pdf";
+      const result = await importBlob(pdf, fileKind(name) === "pdf" ? name : `${name}.pdf`);
+      if (result.pdfData) releaseBlob(result.pdfData);
+      return await exportDocument(shell.htmlToJson(result.html), shell.pageSettings(), format);
+    } finally {
+      if (pdf !== pdfBlob) releaseBlob(pdf);
+    }
+  };
+
+  /**
+   * The save step: the dialog proposes `proposed` beside the document's file;
+   * the format written is the one the chosen name carries (the host makes
+   * name and file type agree). From the workspace a PDF is the document
+   * itself; Word or text is a copy made by rebuilding it, and the PDF stays open.
+   */
+  const saveStep = async (proposed: SaveFormat): Promise<boolean> => {
+    const inWorkspace = shell.phase() === "pdf";
+    if (!inWorkspace && shell.documentJson() === null) return false;
     const base = saveBaseName(shell.documentName());
-    const fromWorkspace = shell.phase() === "pdf" && format === "pdf";
+    let fileName = `${base}.${proposed}`;
     let blob: string | null = null;
     try {
-      blob = fromWorkspace ? await pdfBytes() : await documentBytes(format);
-      if (blob === null) return false;
-      const path = await chooseSaveTarget("Save As", `${base}.${format}`, SAVE_FILTERS[format]);
+      const path = await saveDialog("Save As", fileName, saveFilters(proposed), folderOf(shell.documentPath()));
       if (!path) return false;
+      fileName = lastPathComponent(path);
+      const format = saveFormatOf(path) ?? proposed;
+      blob = inWorkspace ? await workspaceBytes(format) : await documentBytes(format);
+      if (blob === null) return false;
       await writeFileBlob(path, blob);
-      const fileName = lastPathComponent(path);
-      shell.apply({ path, status: `Saved ${fileName}`, name: fileName, dirty: false });
+      if (inWorkspace && format !== "pdf") shell.apply({ status: `Saved ${fileName}` });
+      else shell.apply({ path, status: `Saved ${fileName}`, name: fileName, dirty: false });
       return true;
     } catch (failure) {
-      shell.apply({ error: failureText(failure, "Could not save that file.") });
+      shell.apply({ error: fileFailureText("save", fileName, failure, "The file could not be written.") });
       return false;
     } finally {
       if (blob && blob !== pdfBlob) releaseBlob(blob);
     }
   };
 
+  const startDocument = async ({ name, html, dirty, status }: Start): Promise<boolean> => {
+    if (!(await shell.confirmLeave())) return false;
+    ocr = null;
+    original = null;
+    forgetPdf();
+    keepOnly([]);
+    shell.apply({
+      path: null,
+      pdf: null,
+      name,
+      dirty,
+      html,
+      notice: null,
+      warnings: [],
+      error: null,
+      phase: "reconstructed",
+      status,
+      scannedPages: [],
+      originalPdf: null,
+    });
+    return true;
+  };
+
   return {
     async newDocument() {
-      if (!(await shell.confirmLeave())) return;
-      ocr = null;
-      forgetPdf();
-      keepOnly([]);
-      shell.resetPageSettings();
-      shell.apply({
-        path: null,
-        name: "Untitled",
-        dirty: false,
-        html: "<p></p>",
-        notice: null,
-        error: null,
-        phase: "reconstructed",
-        status: "New document",
-        scannedPages: [],
-        pdf: null,
-      });
+      if (await startDocument({ name: "Untitled", html: "<p></p>", dirty: false, status: "New document" })) {
+        shell.resetPageSettings();
+      }
     },
 
     async open() {
@@ -328,7 +408,8 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
       try {
         shell.apply({ recent: await addRecentFile(opened.path) });
       } catch (failure) {
-        openFailed(failure);
+        // The file is open; only the list missed it.
+        shell.apply({ notice: `Open Recent was not updated: ${failureReason(failure, "the list could not be written.")}` });
       }
     },
 
@@ -359,31 +440,21 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
       await openSource(fromBytes(bytes, `${id}.pdf`));
     },
 
-    async openTemplate(template) {
-      if (!(await shell.confirmLeave())) return false;
-      ocr = null;
-      forgetPdf();
-      keepOnly([]);
-      shell.apply({
-        path: null,
-        pdf: null,
-        name: template.fileName,
-        dirty: true,
-        html: template.html,
-        notice: null,
-        error: null,
-        phase: "reconstructed",
-        status: template.name,
-        scannedPages: [],
-      });
-      return true;
-    },
+    openTemplate: (template) =>
+      startDocument({ name: template.fileName, html: template.html, dirty: true, status: template.name }),
 
     async editAsDocument() {
       const name = shell.documentName();
       if (!pdfBlob || !name) return;
-      const blob = pdfExporter ? await pdfExporter().catch(() => pdfBlob) : pdfBlob;
+      const blob = await pdfBytes().catch(() => pdfBlob);
       if (blob) await importStep({ blob, name }, { editAsDocument: true });
+    },
+
+    async viewOriginalPdf() {
+      if (!original || !(await shell.confirmLeave())) return;
+      const back = original;
+      showPdf(back.source);
+      shell.apply({ path: back.path });
     },
 
     async readScannedText() {
@@ -398,7 +469,7 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
       const path = shell.documentPath();
       if (!path) return;
       const name = lastPathComponent(path);
-      const blob = await readFile(path);
+      const blob = (await readFileBlob(path)).blob;
       const kind = fileKind(name);
       if (kind === "docx" || kind === "txt") {
         try {
@@ -427,7 +498,7 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
       try {
         blob = await documentBytes("prynshow", base);
         if (blob === null) return false;
-        const path = await chooseSaveTarget("Export to Pryn Show", `${base}.prynshow`, PRYNSHOW_FILTER);
+        const path = await saveDialog("Export to Pryn Show", `${base}.prynshow`, [PRYNSHOW_FILTER], folderOf(shell.documentPath()));
         if (!path) return false;
         await writeFileBlob(path, blob);
         shell.apply({ status: `Exported ${lastPathComponent(path)}` });
