@@ -68,6 +68,11 @@ export function documentFromJSON(json: unknown, schema: Schema = documentSchema)
   return doc;
 }
 
+/** Document HTML as the JSON form the exporters take (parsed as the editor would load it). */
+export function documentJsonOfHtml(html: string): unknown {
+  return parseDocumentHtml(html).toJSON();
+}
+
 /** The document's JSON form as stored in the corpus and handed to exporters (two-space indent). */
 export function documentJsonText(doc: ProseNode): string {
   return JSON.stringify(doc.toJSON(), null, 2);

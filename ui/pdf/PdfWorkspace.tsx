@@ -6,9 +6,9 @@ import { useEffect, useRef, useState } from "preact/hooks";
 import { blobUrl } from "../host/host";
 import { NOT_YET_AVAILABLE } from "../common/messages";
 import type { OpenedPdf } from "../convert/engine";
-import { closePdf, openPdf, pageScale, releaseBlob, renderPdfPage, scaledSide } from "../convert/engine";
+import { closePdf, openPdf, pageScale, releaseBlob, renderPdfPage, reorderPdf, scaledSide } from "../convert/engine";
 import { installPdfWorkspaceStyles } from "./workspaceStyles";
-import { moveInOrder, toggleSelection } from "./pageOrder";
+import { isIdentityOrder, moveInOrder, toggleSelection } from "./pageOrder";
 
 export type PdfTool = "select" | "highlight" | "underline" | "strike" | "note" | "text" | "ink" | "signature";
 
@@ -32,8 +32,14 @@ export interface PdfWorkspaceProps {
   blob: string;
   fileName: string;
   onEditAsDocument: () => void;
-  /** Receives the exporter that answers the current bytes (with edits applied) as a blob handle. */
+  /**
+   * Receives the exporter that answers the current bytes (with edits applied
+   * and the pages in the list's order) as a blob handle: the given blob when
+   * nothing changed, else a new one the caller releases.
+   */
   onBindExport: (exporter: (() => Promise<string>) | null) => void;
+  /** The user changed the PDF (the page order). */
+  onDirty: () => void;
 }
 
 interface PageLayout {
@@ -59,7 +65,7 @@ function layoutPages(opened: OpenedPdf): PageLayout[] {
   });
 }
 
-export function PdfWorkspace({ blob, fileName, onEditAsDocument, onBindExport }: PdfWorkspaceProps) {
+export function PdfWorkspace({ blob, fileName, onEditAsDocument, onBindExport, onDirty }: PdfWorkspaceProps) {
   const [pages, setPages] = useState<PageLayout[]>([]);
   const [handle, setHandle] = useState<string | null>(null);
   const [status, setStatus] = useState("Loading PDF…");
@@ -68,6 +74,9 @@ export function PdfWorkspace({ blob, fileName, onEditAsDocument, onBindExport }:
   const [selection, setSelection] = useState<number[]>([]);
   const [tool] = useState<PdfTool>("highlight");
   const [label] = useState(fileName);
+  // The exporter reads the order when it runs, not when it was bound.
+  const currentOrder = useRef<number[]>([]);
+  currentOrder.current = order;
 
   useEffect(() => installPdfWorkspaceStyles(document), []);
 
@@ -93,7 +102,10 @@ export function PdfWorkspace({ blob, fileName, onEditAsDocument, onBindExport }:
         setError(failure instanceof Error && failure.message ? failure.message : "Could not open this PDF.");
       },
     );
-    onBindExport(async () => blob);
+    onBindExport(async () => {
+      const pages = currentOrder.current.map((index) => index + 1);
+      return pages.length === 0 || isIdentityOrder(pages) ? blob : reorderPdf(blob, pages);
+    });
     return () => {
       cancelled = true;
       onBindExport(null);
@@ -122,7 +134,13 @@ export function PdfWorkspace({ blob, fileName, onEditAsDocument, onBindExport }:
         <button type="button" class="btn" disabled title={NOT_YET_AVAILABLE}>
           Compress
         </button>
-        <button type="button" class="btn btn-primary" onClick={onEditAsDocument}>
+        <button
+          type="button"
+          class="btn btn-primary"
+          onClick={onEditAsDocument}
+          disabled={!handle}
+          title={handle ? undefined : error ? "This PDF cannot be read, so it cannot be rebuilt." : "Loading PDF…"}
+        >
           Edit as document
         </button>
       </div>
@@ -149,7 +167,10 @@ export function PdfWorkspace({ blob, fileName, onEditAsDocument, onBindExport }:
                 type="button"
                 class="pdf-thumb-move"
                 disabled={position === 0}
-                onClick={() => setOrder((current) => moveInOrder(current, position, -1))}
+                onClick={() => {
+                  setOrder((current) => moveInOrder(current, position, -1));
+                  onDirty();
+                }}
               >
                 Up
               </button>
@@ -157,7 +178,10 @@ export function PdfWorkspace({ blob, fileName, onEditAsDocument, onBindExport }:
                 type="button"
                 class="pdf-thumb-move"
                 disabled={position === order.length - 1}
-                onClick={() => setOrder((current) => moveInOrder(current, position, 1))}
+                onClick={() => {
+                  setOrder((current) => moveInOrder(current, position, 1));
+                  onDirty();
+                }}
               >
                 Down
               </button>

@@ -13,3 +13,8 @@ export function moveInOrder(order: readonly number[], position: number, step: -1
 export function toggleSelection(selection: readonly number[], index: number): number[] {
   return selection.includes(index) ? selection.filter((entry) => entry !== index) : [...selection, index];
 }
+
+/** Whether pages (numbered from 1) are in their own order, so writing them would change nothing. */
+export function isIdentityOrder(pages: readonly number[]): boolean {
+  return pages.every((page, index) => page === index + 1);
+}

@@ -11,7 +11,8 @@ import { editorText, insertImage, insertPlainParagraphs, readAsDataUrl } from ".
 import { EditorHost } from "./EditorHost";
 import { createDocumentFlows } from "./flows";
 import type { DocumentChange, DocumentFlows, PdfSource } from "./flows";
-import { OpenRecentDialog, ScannedBanner } from "./document-flows/FlowViews";
+import { ImportNotes, OpenRecentDialog, OriginalPdfBanner, ScannedBanner } from "./document-flows/FlowViews";
+import { documentJsonOfHtml } from "../editor/dialect";
 import { PdfWorkspace } from "../pdf/PdfWorkspace";
 import type { LeaveChoice } from "./leaveCheck";
 import { createLeaveCheck } from "./leaveCheck";
@@ -49,6 +50,8 @@ export function App() {
   const [scannedPages, setScannedPages] = useState<number[]>([]);
   const [openRecentShown, setOpenRecentShown] = useState(false);
   const [notice, setNotice] = useState<string | null>(null);
+  const [warnings, setWarnings] = useState<string[]>([]);
+  const [originalPdf, setOriginalPdf] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [dirty, setDirty] = useState(false);
   const [recent, setRecent] = useState<RecentFile[]>([]);
@@ -90,6 +93,7 @@ export function App() {
         documentName: () => live.current.documentName,
         documentPath: () => live.current.documentPath,
         documentJson: () => live.current.editor?.getJSON() ?? null,
+        htmlToJson: documentJsonOfHtml,
         pageSettings: () => live.current.pageSettings,
         resetPageSettings: () => setPageSettings(DEFAULT_PAGE_SETTINGS),
         desktop,
@@ -118,6 +122,8 @@ export function App() {
     }
     if (change.status !== undefined) setStatus(change.status);
     if (change.notice !== undefined) setNotice(change.notice);
+    if (change.warnings !== undefined) setWarnings(change.warnings);
+    if (change.originalPdf !== undefined) setOriginalPdf(change.originalPdf);
     if (change.error !== undefined) setError(change.error);
     if (change.pdf !== undefined) setPdf(change.pdf);
     if (change.scannedPages !== undefined) setScannedPages(change.scannedPages);
@@ -244,6 +250,10 @@ export function App() {
             {error}
           </div>
         )}
+        {warnings.length > 0 && <ImportNotes warnings={warnings} onDismiss={() => setWarnings([])} />}
+        {phase === "reconstructed" && originalPdf && (
+          <OriginalPdfBanner name={originalPdf} onView={() => void flows.viewOriginalPdf()} />
+        )}
         {phase === "reconstructed" && scannedPages.length > 0 && (
           <ScannedBanner pageCount={scannedPages.length} onRead={() => void flows.readScannedText()} />
         )}
@@ -262,6 +272,7 @@ export function App() {
             refreshCounts();
           }}
           onSelectionChange={refreshCounts}
+          focusOnLoad={phase === "reconstructed"}
           onInsertImage={() => imageChooser.current?.click()}
           zoom={zoom}
           zoomMode={zoomMode}
@@ -273,13 +284,15 @@ export function App() {
           findMode={phase === "reconstructed" ? findMode : null}
           onCloseFind={() => setFindMode(null)}
         />
-        {phase === "pdf" && pdf && (
+        {/* Kept while a rebuild or another open reads, so a failure returns to it as it was. */}
+        {(phase === "pdf" || phase === "loading") && pdf && (
           <PdfWorkspace
             key={pdf.id}
             blob={pdf.blob}
             fileName={pdf.name}
             onEditAsDocument={() => void flows.editAsDocument()}
             onBindExport={flows.bindPdfExporter}
+            onDirty={() => applyDocumentChange({ dirty: true })}
           />
         )}
         {phase === "idle" && (

@@ -50,6 +50,8 @@ export interface EditorHostProps {
   onReady: (editor: PrynEditor) => void;
   onUpdate: (text: string) => void;
   onSelectionChange: () => void;
+  /** Loading new content puts the caret at its start, ready for typing (off while the PDF workspace covers the editor). */
+  focusOnLoad: boolean;
   onInsertImage: () => void;
   zoom: number;
   zoomMode: ZoomMode;
@@ -115,6 +117,7 @@ export function EditorHost(props: EditorHostProps) {
   useEffect(() => {
     if (props.contentKey === firstKey.current || !editorRef.current) return;
     loadEditorContent(editorRef.current, props.content);
+    if (props.focusOnLoad) editorRef.current.focus();
   }, [props.contentKey]);
 
   const review = {

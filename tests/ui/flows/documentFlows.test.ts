@@ -26,6 +26,8 @@ interface ShellState {
   notice?: string | null;
   html?: string;
   scannedPages?: number[];
+  warnings?: string[];
+  originalPdf?: string | null;
 }
 
 function fakeShell(initial: Partial<ShellState> = {}, leave = true) {
@@ -38,6 +40,7 @@ function fakeShell(initial: Partial<ShellState> = {}, leave = true) {
     documentName: () => state.name,
     documentPath: () => state.path,
     documentJson: () => ({ type: "doc", content: [] }),
+    htmlToJson: (html: string) => ({ type: "doc", html }),
     pageSettings: () => ({}),
     resetPageSettings: () => undefined,
     desktop: true,
@@ -45,7 +48,8 @@ function fakeShell(initial: Partial<ShellState> = {}, leave = true) {
   return { state, shell, confirmLeave, flows: createDocumentFlows(shell) };
 }
 
-const dialogRequests = () => host.calls.filter(([name]) => name === "save_dialog").map(([, args]) => args);
+const dialogRequests = () =>
+  host.calls.filter(([name]) => name === "save_dialog").map(([, args]) => args as Record<string, unknown>);
 
 beforeEach(() => {
   host.handlers.clear();
@@ -56,7 +60,12 @@ beforeEach(() => {
   host.handlers.set("release_blob", () => null);
   host.handlers.set("add_recent_file", ({ path }) => [{ name: "x", path }]);
   host.handlers.set("ocr_available", () => false);
+  host.handlers.set("pdf_open", () => ({ handle: "h1", pageCount: 1, pageSizes: [] }));
+  host.handlers.set("pdf_close", () => null);
 });
+
+const writes = () => host.calls.filter(([name]) => name === "write_file_blob").map(([, args]) => args);
+const exports = () => host.calls.filter(([name]) => name === "export_document").map(([, args]) => args);
 
 describe("import step", () => {
   it("keeps only the blobs the open document needs, however it arrived", async () => {
@@ -105,16 +114,69 @@ describe("import step", () => {
   });
 
   it.each([
-    { failure: new Error("Pryn Write can open PDF, Word (.docx, .doc), Pages, and text files."), file: "notes.md", shown: "Pryn Write can open PDF, Word (.docx, .doc), Pages, and text files." },
-    { failure: new Error(""), file: "notes.txt", shown: "Could not open that file." },
-    { failure: new Error(""), file: "old.doc", shown: expect.stringMatching(/^Legacy .doc files/) },
-  ])("an import failure of $file shows $shown", async ({ failure, file, shown }) => {
+    { failure: new Error("Pryn Write can open PDF, Word (.docx, .doc), Pages, and text files."), file: "notes.md", shown: "Could not open notes.md: Pryn Write can open PDF, Word (.docx, .doc), Pages, and text files." },
+    { failure: new Error(""), file: "notes.txt", shown: "Could not open notes.txt: The file could not be read." },
+    { failure: new Error(""), file: "old.doc", shown: expect.stringMatching(/^Could not open old.doc: Legacy .doc files/) },
+  ])("an import failure of $file shows $shown and keeps the document", async ({ failure, file, shown }) => {
     host.handlers.set("import_blob", () => {
       throw failure;
     });
-    const { state, flows } = fakeShell();
+    const { state, flows } = fakeShell({ name: "Mine.docx", path: "/docs/Mine.docx", html: "<p>mine</p>" });
     await flows.openPath(`/docs/${file}`);
-    expect(state).toMatchObject({ phase: "error", error: shown, status: "Could not open this file." });
+    expect(state).toMatchObject({ phase: "reconstructed", error: shown, status: `Could not open ${file}.` });
+    expect(state).toMatchObject({ name: "Mine.docx", path: "/docs/Mine.docx", html: "<p>mine</p>" });
+  });
+
+  it("refuses a damaged PDF with the reader's reason before the workspace shows it", async () => {
+    host.handlers.set("pdf_open", () => Promise.reject("This PDF is damaged and cannot be read."));
+    const { state, flows } = fakeShell({ phase: "pdf", name: "good.pdf", path: "/docs/good.pdf" });
+    await flows.openPath("/docs/broken.pdf");
+    expect(state).toMatchObject({
+      phase: "pdf",
+      name: "good.pdf",
+      path: "/docs/good.pdf",
+      error: "Could not open broken.pdf: This PDF is damaged and cannot be read.",
+      status: "Could not open broken.pdf.",
+    });
+    expect(host.calls).toContainEqual(["release_blob", { blob: "file" }]);
+  });
+
+  it("names the file when it cannot be read", async () => {
+    host.handlers.set("read_file_blob", () => Promise.reject("Could not read /gone/x.txt: No such file or directory (os error 2)"));
+    const { state, flows } = fakeShell({ name: "Mine.docx" });
+    await flows.openPath("/gone/x.txt");
+    expect(state).toMatchObject({
+      name: "Mine.docx",
+      phase: "reconstructed",
+      error: "Could not open x.txt: Could not read /gone/x.txt: No such file or directory (os error 2)",
+    });
+  });
+
+  it("keeps every warning for the notices and a way back to the rebuilt PDF", async () => {
+    host.handlers.set("import_blob", () => ({ html: "<p>x</p>", warnings: ["one", "two"], kind: "pdf", scannedPages: [] }));
+    const { state, flows } = fakeShell({ phase: "idle" });
+    await flows.openPath("/docs/letter.pdf");
+    await flows.editAsDocument();
+    expect(state).toMatchObject({ warnings: ["one", "two"], notice: "one", originalPdf: "letter.pdf", path: "/docs/letter.pdf" });
+    state.dirty = true;
+    await flows.viewOriginalPdf();
+    expect(state).toMatchObject({ phase: "pdf", name: "letter.pdf", path: "/docs/letter.pdf", originalPdf: null, warnings: [] });
+    expect(host.calls.filter(([name]) => name === "release_blob")).toEqual([]);
+  });
+
+  it("opens the file when the recent list cannot be written, and says so quietly", async () => {
+    host.handlers.set("open_dialog", () => "/docs/a.txt");
+    host.handlers.set("import_blob", () => ({ html: "<p>a</p>", warnings: [], kind: "txt", scannedPages: [] }));
+    host.handlers.set("add_recent_file", () => Promise.reject("Read-only file system (os error 30)"));
+    const { state, flows } = fakeShell();
+    await flows.open();
+    expect(state).toMatchObject({
+      phase: "reconstructed",
+      path: "/docs/a.txt",
+      status: "Opened a.txt",
+      notice: "Open Recent was not updated: Read-only file system (os error 30)",
+    });
+    expect(state.error ?? null).toBeNull();
   });
 
   it("opens twice without a question when nothing changed in between", async () => {
@@ -149,33 +211,79 @@ describe("import step", () => {
 
 describe("save", () => {
   it.each([
-    { path: "/docs/report.TXT", phase: "reconstructed", name: "report.TXT", proposed: "report.txt", format: "txt" },
-    { path: null, phase: "reconstructed", name: "Untitled", proposed: "Untitled.docx", format: "docx" },
-    { path: null, phase: "pdf", name: "letter.pdf", proposed: "letter.pdf", format: "pdf" },
-  ] as const)("proposes $proposed", async ({ path, phase, name, proposed }) => {
+    { path: "/docs/report.TXT", phase: "reconstructed", name: "report.TXT", proposed: "report.txt", folder: "/docs" },
+    { path: null, phase: "reconstructed", name: "Untitled", proposed: "Untitled.docx", folder: undefined },
+    { path: null, phase: "pdf", name: "letter.pdf", proposed: "letter.pdf", folder: undefined },
+    { path: "/scans/letter.pdf", phase: "reconstructed", name: "letter.pdf", proposed: "letter.docx", folder: "/scans" },
+  ] as const)("proposes $proposed in $folder", async ({ path, phase, name, proposed, folder }) => {
     host.handlers.set("save_dialog", () => null);
     const { flows } = fakeShell({ path, phase, name });
     expect(await flows.save()).toBe(false);
-    expect(dialogRequests()).toEqual([{ title: "Save As", defaultName: proposed, filters: [expect.any(Object)] }]);
+    const extension = proposed.split(".").pop();
+    expect(dialogRequests()).toEqual([
+      { title: "Save As", defaultName: proposed, filters: expect.arrayContaining([]), ...(folder ? { folder } : {}) },
+    ]);
+    const filters = dialogRequests()[0].filters as Array<{ extensions: string[] }>;
+    expect(filters.map((filter) => filter.extensions[0]).sort()).toEqual(["docx", "pdf", "txt"]);
+    expect(filters[0].extensions).toEqual([extension]);
+  });
+
+  it("writes the format the chosen name carries, whatever was proposed", async () => {
+    host.handlers.set("save_dialog", () => "/out/Letter.txt");
+    const { state, flows } = fakeShell({ name: "Letter.docx", path: "/docs/Letter.docx", dirty: true });
+    expect(await flows.saveAs("pdf")).toBe(true);
+    expect(exports()).toEqual([expect.objectContaining({ format: "txt" })]);
+    expect(writes()).toEqual([{ path: "/out/Letter.txt", blob: "exported-txt" }]);
+    expect(state).toMatchObject({ name: "Letter.txt", path: "/out/Letter.txt", dirty: false });
   });
 
   it("saves Letter.docx as PDF under the new name and clears dirty", async () => {
     host.handlers.set("save_dialog", () => "/out/Letter.pdf");
     const { state, flows } = fakeShell({ name: "Letter.docx", path: "/docs/Letter.docx", dirty: true });
     expect(await flows.saveAs("pdf")).toBe(true);
-    expect(dialogRequests()[0]).toMatchObject({ defaultName: "Letter.pdf", filters: [{ name: "PDF", extensions: ["pdf"] }] });
+    expect(dialogRequests()[0]).toMatchObject({ defaultName: "Letter.pdf", folder: "/docs" });
+    expect((dialogRequests()[0].filters as unknown[])[0]).toEqual({ name: "PDF", extensions: ["pdf"] });
     expect(host.calls).toContainEqual(["write_file_blob", { path: "/out/Letter.pdf", blob: "exported-pdf" }]);
     expect(state).toMatchObject({ name: "Letter.pdf", path: "/out/Letter.pdf", dirty: false, status: "Saved Letter.pdf" });
   });
 
   it("writes the workspace's bytes in the PDF phase", async () => {
     host.handlers.set("save_dialog", () => "/out/copy.pdf");
+    const { state, flows } = fakeShell({ phase: "idle" });
+    await flows.openPath("/docs/letter.pdf");
+    flows.bindPdfExporter(async () => "reordered");
+    expect(await flows.save()).toBe(true);
+    expect(writes()).toEqual([{ path: "/out/copy.pdf", blob: "reordered" }]);
+    expect(exports()).toEqual([]);
+    expect(host.calls).toContainEqual(["release_blob", { blob: "reordered" }]);
+    expect(state).toMatchObject({ name: "copy.pdf", path: "/out/copy.pdf", phase: "pdf" });
+  });
+
+  it.each(["docx", "txt"] as const)(
+    "saves the workspace's PDF as %s by rebuilding it, never the empty editor, and keeps the PDF open",
+    async (format) => {
+      host.handlers.set("save_dialog", () => `/out/letter.${format}`);
+      host.handlers.set("import_blob", () => ({ html: "<p>Dear</p>", warnings: [], kind: "pdf", scannedPages: [] }));
+      const { state, flows } = fakeShell({ phase: "idle" });
+      await flows.openPath("/docs/letter.pdf");
+      flows.bindPdfExporter(async () => "reordered");
+      expect(await flows.saveAs(format)).toBe(true);
+      expect(host.calls).toContainEqual(["import_blob", { blob: "reordered", name: "letter.pdf" }]);
+      expect(exports()).toEqual([expect.objectContaining({ doc: { type: "doc", html: "<p>Dear</p>" }, format })]);
+      expect(writes()).toEqual([{ path: `/out/letter.${format}`, blob: `exported-${format}` }]);
+      expect(state).toMatchObject({ phase: "pdf", name: "letter.pdf", path: "/docs/letter.pdf", status: `Saved letter.${format}` });
+    },
+  );
+
+  it("a .docx name typed with the PDF filter selected writes Word from the workspace", async () => {
+    host.handlers.set("save_dialog", () => "/out/typed.docx");
+    host.handlers.set("import_blob", () => ({ html: "<p>Dear</p>", warnings: [], kind: "pdf", scannedPages: [] }));
     const { flows } = fakeShell({ phase: "idle" });
     await flows.openPath("/docs/letter.pdf");
-    flows.bindPdfExporter(async () => "marked");
     expect(await flows.save()).toBe(true);
-    expect(host.calls).toContainEqual(["write_file_blob", { path: "/out/copy.pdf", blob: "marked" }]);
-    expect(host.calls.some(([name]) => name === "export_document")).toBe(false);
+    expect((dialogRequests()[0].filters as Array<{ name: string }>)[0].name).toBe("PDF");
+    expect(exports()).toEqual([expect.objectContaining({ format: "docx" })]);
+    expect(writes()).toEqual([{ path: "/out/typed.docx", blob: "exported-docx" }]);
   });
 
   it("leaves name, path and dirty alone when the dialog is cancelled", async () => {
@@ -187,8 +295,8 @@ describe("save", () => {
   });
 
   it.each([
-    { failing: "export_document", failure: new Error("The character ☃ cannot be written"), shown: "The character ☃ cannot be written" },
-    { failing: "write_file_blob", failure: "Permission denied", shown: "Could not save that file." },
+    { failing: "export_document", failure: new Error("The character ☃ cannot be written"), shown: "Could not save x.pdf: The character ☃ cannot be written" },
+    { failing: "write_file_blob", failure: "Permission denied (os error 13)", shown: "Could not save x.pdf: Permission denied (os error 13)" },
   ])("a failing $failing shows $shown and keeps the phase", async ({ failing, failure, shown }) => {
     host.handlers.set("save_dialog", () => "/out/x.pdf");
     host.handlers.set(failing, () => {

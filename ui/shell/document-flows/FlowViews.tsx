@@ -1,4 +1,5 @@
-// What the flows show beside the editor: the scanned-PDF banner and the Open Recent dialog.
+// What the flows show beside the editor: the notices (import notes, the way back
+// to a rebuilt PDF, the scanned-PDF banner) and the Open Recent dialog.
 import { useState } from "preact/hooks";
 import { pageCountText } from "../../convert/fileRules";
 import { Modal } from "../Dialogs";
@@ -36,6 +37,37 @@ export function ScannedBanner({ pageCount, onRead }: ScannedBannerProps) {
         />{" "}
         Always read scanned pages
       </label>
+    </div>
+  );
+}
+
+/** Every note of the last import or rebuild, in full, until dismissed. */
+export function ImportNotes({ warnings, onDismiss }: { warnings: string[]; onDismiss: () => void }) {
+  return (
+    <div class="banner banner-notes" role="status">
+      <div class="notes-body">
+        <strong>{warnings.length === 1 ? "1 note about this file" : `${warnings.length} notes about this file`}</strong>
+        <ul class="notes-list">
+          {warnings.map((warning, index) => (
+            <li key={index}>{warning}</li>
+          ))}
+        </ul>
+      </div>
+      <button type="button" class="btn" onClick={onDismiss}>
+        Dismiss
+      </button>
+    </div>
+  );
+}
+
+/** Shown on a document rebuilt from a PDF: the way back to that PDF in the workspace. */
+export function OriginalPdfBanner({ name, onView }: { name: string; onView: () => void }) {
+  return (
+    <div class="banner banner-original">
+      <span>Rebuilt from {name}.</span>
+      <button type="button" class="btn" onClick={onView}>
+        View original PDF
+      </button>
     </div>
   );
 }
