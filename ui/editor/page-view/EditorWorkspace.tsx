@@ -12,7 +12,7 @@ import { applyFormat, captureFormat } from "../painter/captured-format";
 import { FormatPainter, type PainterMode } from "../painter/painter";
 import { hasTable, selectedObject } from "../toolbar/selection-state";
 import { ToolbarStack, type PageViewControls, type ReviewActions, type ToolbarTab } from "../toolbar/ToolbarStack";
-import { runOn } from "../toolbar/WriteTab";
+import { runOn } from "../toolbar/controls";
 import { installToolbarStyles } from "../toolbar/toolbar-styles";
 import type { PageSettings } from "./page-settings";
 import { pageInches, PIXELS_PER_INCH } from "./page-settings";

@@ -1,6 +1,7 @@
 // Styles of the page view: the page area and stage, the paper and the
 // document's look on it, line numbers, hyphenation, paragraph marks, the
 // painter's pointer, the rulers, and what printing keeps.
+import { DEFAULT_TEXT_POINTS } from "../paragraph-styles";
 import { installStyleSheet } from "./style-sheet";
 
 const BRUSH_SVG =
@@ -15,14 +16,15 @@ const PAGE_CSS = `
 .page-stage { position: absolute; left: 0; top: 0; transform-origin: 0 0; }
 .page-stage .paper { position: absolute; box-sizing: border-box; max-width: none; border-radius: 2px; }
 .paper.is-painting, .paper.is-painting .zorel-doc { cursor: ${BRUSH_CURSOR}; }
-.paper .zorel-doc { min-height: 100%; font-family: var(--font-doc); font-size: 16px; line-height: 1.45; color: var(--ink); }
+.paper .zorel-doc { min-height: 100%; font-family: var(--font-doc); font-size: ${DEFAULT_TEXT_POINTS.normal}pt; line-height: 1.45; color: var(--ink); }
 .paper .zorel-doc p { margin: 0 0 0.85em; }
 .paper .zorel-doc h1, .paper .zorel-doc h2, .paper .zorel-doc h3 { font-weight: 600; line-height: 1.2; margin: 0 0 0.6em; letter-spacing: -0.01em; }
-.paper .zorel-doc h1 { font-size: 26px; }
-.paper .zorel-doc h2 { font-size: 20px; }
+.paper .zorel-doc h1 { font-size: ${DEFAULT_TEXT_POINTS.h1}pt; }
+.paper .zorel-doc h2 { font-size: ${DEFAULT_TEXT_POINTS.h2}pt; }
+.paper .zorel-doc h3 { font-size: ${DEFAULT_TEXT_POINTS.h3}pt; }
 .paper .zorel-doc ul, .paper .zorel-doc ol { margin: 0 0 1em; padding-left: 1.3em; }
 .paper .zorel-doc hr { border: 0; border-top: 1px solid var(--paper-edge); margin: 1.4em 0; }
-.paper .zorel-doc table { border-collapse: collapse; width: 100%; font-size: 14px; margin: 0 0 1em; }
+.paper .zorel-doc table { border-collapse: collapse; width: 100%; font-size: ${DEFAULT_TEXT_POINTS.table}pt; margin: 0 0 1em; }
 .paper .zorel-doc td, .paper .zorel-doc th { border: 1px solid var(--paper-edge); padding: 6px 8px; vertical-align: top; text-align: left; }
 .paper .zorel-doc th { background: var(--bg-sunken); font-weight: 600; }
 .paper .zorel-doc p.is-editor-empty:first-child::before { color: var(--muted); opacity: 1; }

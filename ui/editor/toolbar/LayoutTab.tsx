@@ -7,7 +7,8 @@ import type { ParagraphLayout } from "../paragraph-layout";
 import type { Margins, MarginPreset, PageSettings, PageSize } from "../page-view/page-settings";
 import { withMargin, withMarginPreset } from "../page-view/page-settings";
 import { NumberField, ToolButton, ToolGroup, ToolList } from "./controls";
-import { runOn, SpacingFields } from "./WriteTab";
+import { runOn } from "./controls";
+import { SpacingFields } from "./WriteTab";
 
 export interface LayoutTabProps {
   editor: PrynEditor;

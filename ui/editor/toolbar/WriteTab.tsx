@@ -10,8 +10,9 @@ import { WRAP_LABELS, type WrapMode } from "../image-attrs";
 import type { ShapeKind } from "../shape-attrs";
 import { schema } from "../schema";
 import { PAINTER_LABELS, type PainterMode } from "../painter/painter";
-import { ColorPicker, NumberField, ToolButton, ToolGroup, ToolList } from "./controls";
+import { ColorPicker, NumberField, runOn, ToolButton, ToolGroup, ToolList } from "./controls";
 import {
+  DOCUMENT_FONT_STACK,
   FONT_LIST,
   FONT_SIZES,
   HIGHLIGHT_SWATCHES,
@@ -22,10 +23,11 @@ import {
   shrunkSize,
 } from "./fonts";
 import { clipboardTextAsHtml, insertHtmlContent } from "./insert-content";
+import { defaultTextPointsAt, PARAGRAPH_STYLES, paragraphStyleAt, setParagraphStyle } from "../paragraph-styles";
+import { TableTools } from "./TableTools";
 import { currentAlign, currentFontSize, inList, markActive, selectedObject, textStyleValue, updateObjectAttrs } from "./selection-state";
 import type { CaseKind } from "./text-tools";
 import { changeCaseCommand, clearFormattingCommand, decreaseIndent, increaseIndent, sortLinesCommand } from "./text-tools";
-import type { Command } from "prosemirror-state";
 
 export interface ProofingProps {
   grammarAid: boolean;
@@ -99,12 +101,6 @@ const BORDERS: ReadonlyArray<readonly [string, string]> = [
 const GRAMMAR_ON = "Grammar aid is on. Click to turn off underlines and Harper checks. Native spelling stays on.";
 const GRAMMAR_OFF = "Grammar aid is off. Click to turn on grammar, word-usage, and readability underlines.";
 
-/** Runs a command on the editor with the editor focused. */
-export function runOn(editor: PrynEditor, command: Command): boolean {
-  editor.focus();
-  return command(editor.view.state, editor.view.dispatch, editor.view);
-}
-
 /** The paste button: clipboard text as document content, else the web view's own paste. */
 async function pasteFromClipboard(editor: PrynEditor): Promise<void> {
   let text = "";
@@ -148,11 +144,17 @@ export function WriteTab(props: WriteTabProps) {
         </ToolButton>
       </ToolGroup>
       <ToolGroup label="Font">
+        <ToolList
+          label="Paragraph style"
+          value={paragraphStyleAt(state)}
+          options={PARAGRAPH_STYLES}
+          onChange={(style) => runOn(editor, setParagraphStyle(style))}
+        />
         <FontList editor={editor} value={textStyleValue(state, "fontFamily")} />
         <ToolList
           label="Font size"
-          value={textStyleValue(state, "fontSize") ?? ""}
-          options={[["", "Size"], ...FONT_SIZES.map((size) => [`${size}pt`, String(size)] as const)]}
+          value={fontSizeShown(state)}
+          options={sizeOptions(fontSizeShown(state))}
           onChange={(size) => (size ? run("setFontSize", size) : run("unsetFontSize"))}
         />
         <ToolButton label="Grow font" onClick={() => run("setFontSize", grownSize(currentFontSize(state)))}>A+</ToolButton>
@@ -252,6 +254,9 @@ export function WriteTab(props: WriteTabProps) {
           onChange={(border) => writeLayout({ border })}
         />
       </ToolGroup>
+      <ToolGroup label="Table">
+        <TableTools editor={editor} state={state} />
+      </ToolGroup>
       <ToolGroup label="Image">
         <ToolButton label="Insert logo or image" onClick={props.onInsertImage}>Logo</ToolButton>
         {SHAPES.map(([kind, label, text]) => (
@@ -302,10 +307,23 @@ function ImageWrapControls({ editor, pos, attrs }: { editor: PrynEditor; pos: nu
   );
 }
 
+/** The size the caret's text shows in: its own, else its block's default ("12pt"). */
+function fontSizeShown(state: EditorState): string {
+  return textStyleValue(state, "fontSize") ?? `${defaultTextPointsAt(state)}pt`;
+}
+
+/** "Size" (clears the run's size), the listed sizes, and the shown size when the list lacks it. */
+function sizeOptions(shown: string): Array<readonly [string, string]> {
+  const listed = FONT_SIZES.map((size) => [`${size}pt`, String(size)] as const);
+  const extra = listed.some(([value]) => value === shown) ? [] : [[shown, shown.replace(/pt$/, "")] as const];
+  return [["", "Size"], ...listed, ...extra];
+}
+
 function FontList({ editor, value }: { editor: PrynEditor; value: string | null }) {
   const anchor = useRef<HTMLButtonElement>(null);
   const [open, setOpen] = useState(false);
-  const entry = fontEntryFor(value);
+  // A run without a font of its own shows in the document's.
+  const entry = fontEntryFor(value ?? DOCUMENT_FONT_STACK);
   return (
     <>
       <button

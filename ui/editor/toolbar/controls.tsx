@@ -1,9 +1,17 @@
 // The toolbar's building blocks: tool buttons, groups, colour pickers, number
-// fields and lists.
+// fields and lists, and running a command from one of them.
 import type { ComponentChildren } from "preact";
 import { useState } from "preact/hooks";
+import type { Command } from "prosemirror-state";
+import type { PrynEditor } from "../editor";
 import { colorInputValue } from "./fonts";
 import { formatFieldValue, parseFieldValue } from "./number-field";
+
+/** Runs a command on the editor with the editor focused. */
+export function runOn(editor: PrynEditor, command: Command): boolean {
+  editor.focus();
+  return command(editor.view.state, editor.view.dispatch, editor.view);
+}
 
 interface ToolButtonProps {
   label: string;

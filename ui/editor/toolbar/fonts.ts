@@ -20,6 +20,9 @@ export const FONT_LIST: readonly FontEntry[] = [
   { label: "Verdana", stack: "Verdana, Geneva, sans-serif", exportName: "Verdana" },
 ];
 
+/** The font text that sets none is shown in: the families the style sheet's --font-doc leads with. */
+export const DOCUMENT_FONT_STACK = FONT_LIST.find((entry) => entry.label === "Palatino")!.stack;
+
 /** The first family of a font stack: the text before the first comma, unquoted and trimmed. */
 export function firstFamily(stack: string): string {
   return stack.split(",")[0].replace(/["']/g, "").trim();

@@ -41,6 +41,11 @@ const TOOLBAR_CSS = `
 .format-field .tool-list { width: 120px; }
 .font-menu .menu-item { font-size: 15px; }
 .menu-item.is-current { color: var(--filament-hot); font-weight: 600; }
+.table-picker { padding: 8px; }
+.table-picker-grid { display: grid; gap: 2px; }
+.table-picker-cell { width: 18px; height: 18px; padding: 0; border: 1px solid var(--hairline); border-radius: 2px; background: var(--paper, #fff); cursor: pointer; }
+.table-picker-cell.is-picked { background: color-mix(in srgb, var(--filament) 35%, var(--paper, #fff)); border-color: var(--filament); }
+.table-picker-size { margin-top: 6px; text-align: center; font-size: 12px; }
 .menu-item:disabled { opacity: 0.45; cursor: default; background: transparent; }
 .menu-check { display: inline-block; width: 14px; color: var(--filament-hot); }
 .menu-separator { height: 1px; margin: 4px 6px; background: var(--hairline); }
