@@ -53,12 +53,11 @@ test("the letter sample: workspace, Edit as document, typing, Save As Word and r
     await app.waitFor(() => app.exec(`return document.querySelector(".save-as-menu") !== null`), 3000, "Save As menu");
     await buttonNamed(app, "Word (.docx)");
     await waitForStatus(app, "Saved letter-edited.docx");
-    assert.deepEqual(await lastDialog(app), {
-      kind: "save",
-      title: "Save As",
-      defaultName: "letter.docx",
-      filters: [{ name: "Word document", extensions: ["docx"] }],
-    });
+    const asked = await lastDialog(app);
+    assert.deepEqual(
+      { ...asked, filters: asked.filters[0] },
+      { kind: "save", title: "Save As", defaultName: "letter.docx", filters: { name: "Word document", extensions: ["docx"] }, folder: "" },
+    );
     assert.ok(existsSync(target));
     assert.equal(await app.exec(`return document.title`), "letter-edited.docx - Pryn Write");
     assert.equal(await app.exec(`return document.querySelector(".doc-dirty")`), null);
@@ -80,7 +79,7 @@ test("the letter sample: workspace, Edit as document, typing, Save As Word and r
   }
 });
 
-test("text files open by extension in any case; other files fail with the importer's message", async () => {
+test("text files open by extension in any case; other files fail with their name and the importer's message", async () => {
   const app = await App.launch();
   const folder = scratchFolder();
   try {
@@ -96,11 +95,11 @@ test("text files open by extension in any case; other files fail with the import
     const notes = join(folder, "notes.md");
     writeFileSync(notes, "# Notes\n");
     await emit(app, "app-open-path", [notes]);
-    await waitForStatus(app, "Could not open this file.");
-    assert.equal(await app.exec(`return document.documentElement.dataset.ready`), "error");
+    await waitForStatus(app, "Could not open notes.md.");
+    assert.equal(await app.exec(`return document.documentElement.dataset.ready`), "reconstructed", "report.TXT stays open");
     assert.equal(
       await app.exec(`return document.querySelector(".banner-error").textContent`),
-      "Pryn Write can open PDF, Word (.docx, .doc), Pages, and text files.",
+      "Could not open notes.md: Pryn Write can open PDF, Word (.docx, .doc), Pages, and text files.",
     );
   } finally {
     await app.quit();

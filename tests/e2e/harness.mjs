@@ -49,6 +49,16 @@ export async function typeInBlankDocument(app, ...keys) {
   app.keys(...keys);
 }
 
+/**
+ * Saves a picture of the whole X screen as `{name}.png` in PRYN_SHOTS_DIR when
+ * that is set (for looking at the app as a user would); otherwise does nothing.
+ */
+export function screenshot(name) {
+  const folder = process.env.PRYN_SHOTS_DIR;
+  if (!folder) return;
+  execFileSync("import", ["-window", "root", join(folder, `${name}.png`)]);
+}
+
 /** A running app with a WebDriver session. Close it with `quit()`. */
 export class App {
   static async launch({ args = [], env = {} } = {}) {
