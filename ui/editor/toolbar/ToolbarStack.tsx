@@ -1,10 +1,9 @@
 // The toolbar stack: the "Write" and "Layout" tabs with the "View" and
 // "Review" menus at the row's end, and the chosen tab's tool strip.
 import type { ComponentChildren } from "preact";
-import { useRef, useState } from "preact/hooks";
 import type { EditorState } from "prosemirror-state";
 import type { PrynEditor } from "../editor";
-import { FloatingMenu } from "../../common/FloatingMenu";
+import { PopupButton } from "../../common/PopupButton";
 import type { ZoomMode } from "../../common/zoom";
 import type { PageSettings } from "../page-view/page-settings";
 import { LayoutTab } from "./LayoutTab";
@@ -101,32 +100,29 @@ interface MenuItem {
 type MenuEntry = MenuItem | "separator";
 
 function MenuButton({ label, entries }: { label: string; entries: MenuEntry[] }) {
-  const anchor = useRef<HTMLButtonElement>(null);
-  const [open, setOpen] = useState(false);
   return (
-    <>
-      <button
-        ref={anchor}
-        type="button"
-        class={`tool-tab tool-menu-btn${open ? " is-open" : ""}`}
-        aria-haspopup="menu"
-        aria-expanded={open}
-        onClick={() => setOpen(!open)}
-      >
-        {label} <span aria-hidden="true">▾</span>
-      </button>
-      {open && (
-        <FloatingMenu anchor={anchor} align="end" onClose={() => setOpen(false)} label={label}>
-          {entries.map((entry, index) =>
-            entry === "separator" ? (
-              <div key={index} class="menu-separator" role="separator" />
-            ) : (
-              <MenuRow key={entry.label} item={entry} close={() => setOpen(false)} />
-            ),
-          )}
-        </FloatingMenu>
-      )}
-    </>
+    <PopupButton
+      label={label}
+      title={null}
+      class="tool-tab tool-menu-btn"
+      openClass="is-open"
+      align="end"
+      face={
+        <>
+          {label} <span aria-hidden="true">▾</span>
+        </>
+      }
+    >
+      {(close) =>
+        entries.map((entry, index) =>
+          entry === "separator" ? (
+            <div key={index} class="menu-separator" role="separator" />
+          ) : (
+            <MenuRow key={entry.label} item={entry} close={close} />
+          ),
+        )
+      }
+    </PopupButton>
   );
 }
 

@@ -1,9 +1,8 @@
 // The Write tab: clipboard, font, proofing, style, lists, alignment, spacing,
 // paragraph and image groups.
-import { useRef, useState } from "preact/hooks";
 import type { EditorState } from "prosemirror-state";
 import type { PrynEditor } from "../editor";
-import { FloatingMenu } from "../../common/FloatingMenu";
+import { PopupButton } from "../../common/PopupButton";
 import { currentParagraphLayout, insertShape, setParagraphLayout } from "../commands";
 import type { ParagraphLayout, TextAlign } from "../paragraph-layout";
 import { WRAP_LABELS, type WrapMode } from "../image-attrs";
@@ -320,48 +319,37 @@ function sizeOptions(shown: string): Array<readonly [string, string]> {
 }
 
 function FontList({ editor, value }: { editor: PrynEditor; value: string | null }) {
-  const anchor = useRef<HTMLButtonElement>(null);
-  const [open, setOpen] = useState(false);
   // A run without a font of its own shows in the document's.
   const entry = fontEntryFor(value ?? DOCUMENT_FONT_STACK);
   return (
-    <>
-      <button
-        ref={anchor}
-        type="button"
-        class="tool-list font-list"
-        title="Font"
-        aria-label="Font"
-        aria-haspopup="menu"
-        aria-expanded={open}
-        style={{ fontFamily: entry?.stack }}
-        onMouseDown={(event) => event.preventDefault()}
-        onClick={() => setOpen(!open)}
-      >
-        {entry?.label ?? "Font"}
-      </button>
-      {open && (
-        <FloatingMenu anchor={anchor} align="start" onClose={() => setOpen(false)} label="Font" class="font-menu">
-          {FONT_LIST.map((font) => (
-            <button
-              key={font.label}
-              type="button"
-              role="menuitemradio"
-              aria-checked={font === entry}
-              class={`menu-item${font === entry ? " is-current" : ""}`}
-              style={{ fontFamily: font.stack }}
-              onMouseDown={(event) => event.preventDefault()}
-              onClick={() => {
-                setOpen(false);
-                editor.focus();
-                editor.run("setFontFamily", font.stack);
-              }}
-            >
-              {font.label}
-            </button>
-          ))}
-        </FloatingMenu>
-      )}
-    </>
+    <PopupButton
+      label="Font"
+      class="tool-list font-list"
+      style={{ fontFamily: entry?.stack }}
+      align="start"
+      menuClass="font-menu"
+      face={entry?.label ?? "Font"}
+    >
+      {(close) =>
+        FONT_LIST.map((font) => (
+          <button
+            key={font.label}
+            type="button"
+            role="menuitemradio"
+            aria-checked={font === entry}
+            class={`menu-item${font === entry ? " is-current" : ""}`}
+            style={{ fontFamily: font.stack }}
+            onMouseDown={(event) => event.preventDefault()}
+            onClick={() => {
+              close();
+              editor.focus();
+              editor.run("setFontFamily", font.stack);
+            }}
+          >
+            {font.label}
+          </button>
+        ))
+      }
+    </PopupButton>
   );
 }
