@@ -138,8 +138,8 @@ export function PdfWorkspace({ blob, fileName, onEditAsDocument, onBindExport, o
           type="button"
           class="btn btn-primary"
           onClick={onEditAsDocument}
-          disabled={!handle}
-          title={handle ? undefined : error ? "This PDF cannot be read, so it cannot be rebuilt." : "Loading PDF…"}
+          disabled={error !== null}
+          title={error === null ? undefined : "This PDF cannot be read, so it cannot be rebuilt."}
         >
           Edit as document
         </button>
