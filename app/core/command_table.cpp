@@ -110,7 +110,7 @@ std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, boo
       {"convert_doc_to_docx", {{"contents", kBytes}},
        Handler([](const json&, CommandContext&) -> json { throw UserError(convert::kLegacyDocMessage); })},
       {"open_dialog", {{"title", kString}, {"filters", kArray}}, fileDialog(DialogKind::Open, dialogs)},
-      {"save_dialog", {{"title", kString}, {"defaultName", kString}, {"filters", kArray}},
+      {"save_dialog", {{"title", kString}, {"defaultName", kString}, {"filters", kArray}, {"folder", kString, true}},
        fileDialog(DialogKind::Save, dialogs)},
 
       // Blobs: bulk bytes by handle (POST app://localhost/_upload, GET app://localhost/_blob/{handle})

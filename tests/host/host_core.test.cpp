@@ -3,6 +3,7 @@
 #include <set>
 
 #include "../support/temp_dir.h"
+#include "base/errors.h"
 #include "core/blob_store.h"
 #include "core/command_channel.h"
 #include "core/command_table.h"
@@ -308,7 +309,7 @@ TEST(SaveDialogAnswer, AutomationAnswersNameThePickedFilter) {
   ASSERT_TRUE(automation.answer(request, path));
   EXPECT_EQ(path, "/d/b.txt");
   EXPECT_EQ(automation.requests[0]["folder"], "/d");
-  EXPECT_THROW(automation.queue(json::array({json{{"path", 3}}})), UserError);
+  EXPECT_THROW(automation.queue(json::array({json{{"path", 3}}})), pryn::UserError);
 }
 
 TEST(ExternalLinks, WebAndMailSchemesInAnyLetterCase) {
