@@ -41,10 +41,26 @@ void addFilters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters)
 struct PendingDialog {
   FileDialogRequest request;
   Responder answer;
+  GtkWindow* parent;
 };
 
-// A save answer's extension follows the file type (savedPathFor); an open answer is the file chosen.
-std::string chosenPath(const PendingDialog& pending, GtkFileChooser* chooser, const char* file) {
+// The dialog asked about replacing the name as typed; a name that got its
+// extension afterwards is asked about here.
+bool mayReplace(GtkWindow* parent, const std::string& path) {
+  if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) return true;
+  gchar* name = g_path_get_basename(path.c_str());
+  GtkWidget* ask = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
+                                          "A file named \u201C%s\u201D already exists. Do you want to replace it?", name);
+  g_free(name);
+  gtk_dialog_add_buttons(GTK_DIALOG(ask), "_Cancel", GTK_RESPONSE_CANCEL, "_Replace", GTK_RESPONSE_ACCEPT, nullptr);
+  bool replace = gtk_dialog_run(GTK_DIALOG(ask)) == GTK_RESPONSE_ACCEPT;
+  gtk_widget_destroy(ask);
+  return replace;
+}
+
+// A save answer's extension follows the file type (savedPathFor); an open
+// answer is the file chosen. Null when the person declines to replace a file.
+json chosenPath(const PendingDialog& pending, GtkFileChooser* chooser, const char* file) {
   if (pending.request.kind == DialogKind::Open) return file;
   std::size_t selected = 0;
   if (GtkFileFilter* filter = gtk_file_chooser_get_filter(chooser)) {
@@ -52,7 +68,9 @@ std::string chosenPath(const PendingDialog& pending, GtkFileChooser* chooser, co
     const auto& filters = pending.request.filters;
     while (selected < filters.size() && name != nullptr && filters[selected].name != name) ++selected;
   }
-  return savedPathFor(file, pending.request.filters, selected);
+  std::string path = savedPathFor(file, pending.request.filters, selected);
+  if (path != file && !mayReplace(pending.parent, path)) return nullptr;
+  return path;
 }
 
 }  // namespace
@@ -71,7 +89,7 @@ void showFileDialog(GtkWindow* parent, const FileDialogRequest& request, Respond
     gtk_file_chooser_set_current_name(chooser, request.defaultName.c_str());
   }
   addFilters(chooser, request.filters);
-  auto* pending = new PendingDialog{request, std::move(answer)};
+  auto* pending = new PendingDialog{request, std::move(answer), parent};
   g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkNativeDialog* native, gint response, gpointer data) {
                      std::unique_ptr<PendingDialog> pending(static_cast<PendingDialog*>(data));
                      json path = nullptr;
