@@ -7,18 +7,23 @@ import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { basename, dirname, join } from "node:path";
-import { App, appBinary, buttonNamed, menu, screenshot, sleep } from "./harness.mjs";
+import {
+  answerDialogs,
+  App,
+  appBinary,
+  buttonNamed,
+  editorHtml,
+  lastDialog,
+  menu,
+  screenshot,
+  sleep,
+  waitForStatus,
+} from "./harness.mjs";
 
 const samples = join(appBinary, "..", "..", "samples");
 const pryn = join(appBinary, "..", "..", "cli", "pryn");
 
-const statusText = (app) => app.exec(`return document.querySelector(".status-text")?.textContent`);
-const waitForStatus = (app, text, timeoutMs = 30000) =>
-  app.waitFor(async () => (await statusText(app)) === text, timeoutMs, `status "${text}"`);
 const editorText = (app) => app.exec(`return document.querySelector(".zorel-doc").textContent`);
-const editorHtml = (app) => app.exec(`return document.querySelector(".zorel-doc").innerHTML`);
-const answerDialogs = (app, ...answers) => app.invoke("automation_answer_dialogs", { answers });
-const lastDialog = async (app) => (await app.invoke("automation_dialog_requests")).ok.at(-1);
 const openPath = (app, path) => app.exec(`window.__prynEmit("app-open-path", [arguments[0]])`, path);
 const click = (app, selector) => app.exec(`document.querySelector(arguments[0]).click()`, selector);
 const waitFor = (app, selector, what = selector) =>

@@ -6,14 +6,18 @@ import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { App, appBinary, buttonNamed, sleep, typeInBlankDocument } from "./harness.mjs";
+import {
+  answerDialogs,
+  App,
+  appBinary,
+  buttonNamed,
+  editorHtml,
+  lastDialog,
+  sleep,
+  typeInBlankDocument,
+  waitForStatus,
+} from "./harness.mjs";
 
-const statusText = (app) => app.exec(`return document.querySelector(".status-text")?.textContent`);
-const waitForStatus = (app, text, timeoutMs = 20000) =>
-  app.waitFor(async () => (await statusText(app)) === text, timeoutMs, `status "${text}"`);
-const editorHtml = (app) => app.exec(`return document.querySelector(".zorel-doc").innerHTML`);
-const answerDialogs = (app, ...answers) => app.invoke("automation_answer_dialogs", { answers });
-const lastDialog = async (app) => (await app.invoke("automation_dialog_requests")).ok.at(-1);
 const emit = (app, name, payload) => app.exec(`window.__prynEmit(arguments[0], arguments[1])`, name, payload);
 
 function scratchFolder() {

@@ -42,6 +42,20 @@ export const buttonNamed = (app, text) =>
 /** As if the menu item `id` was chosen. */
 export const menu = (app, id) => app.exec(`window.__prynEmit("app-menu", arguments[0])`, id);
 
+/** The status bar's text. */
+export const statusText = (app) => app.exec(`return document.querySelector(".status-text")?.textContent`);
+
+export const waitForStatus = (app, text, timeoutMs = 30000) =>
+  app.waitFor(async () => (await statusText(app)) === text, timeoutMs, `status "${text}"`);
+
+export const editorHtml = (app) => app.exec(`return document.querySelector(".zorel-doc").innerHTML`);
+
+/** Queues answers for the next native file dialogs: paths, null (cancelled) or {path, filter}. */
+export const answerDialogs = (app, ...answers) => app.invoke("automation_answer_dialogs", { answers });
+
+/** The last file dialog the page asked for: {kind, title, defaultName, filters, folder}. */
+export const lastDialog = async (app) => (await app.invoke("automation_dialog_requests")).ok.at(-1);
+
 /** The usual start of an editing test: a blank document, focused, with `keys` typed into it. */
 export async function typeInBlankDocument(app, ...keys) {
   await buttonNamed(app, "Blank document");
