@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { App, appBinary } from "./harness.mjs";
+import { App, appBinary, statusText } from "./harness.mjs";
 
 const OPENS = 50;
 const WARM_UP = 10;
@@ -45,7 +45,6 @@ function documents(folder) {
   });
 }
 
-const statusText = (app) => app.exec(`return document.querySelector(".status-text")?.textContent`);
 
 test("fifty documents opened in a row leave the memory flat", async () => {
   const folder = mkdtempSync(join(tmpdir(), "pryn-memory-"));
