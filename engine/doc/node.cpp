@@ -4,6 +4,7 @@
 
 #include "base/errors.h"
 #include "doc/dialect_values.h"
+#include "doc/json_input.h"
 
 namespace pryn::doc {
 
@@ -95,11 +96,15 @@ Node nodeFromJson(const Json& json) {
 }
 
 Node parseDocumentJson(std::string_view text) {
+  // Each level of the tree is an object and its content list; a few more
+  // levels allow for lists inside attributes.
+  constexpr std::size_t kMaxJsonDepth = 2 * kMaxDocumentDepth + 8;
+  if (jsonNestingDepth(text) > kMaxJsonDepth) throw UserError("The document is nested too deeply.");
   Json json;
   try {
     json = Json::parse(text);
   } catch (const Json::exception& error) {
-    invalid(error.what());
+    invalid(jsonErrorMessage(error));
   }
   return nodeFromJson(json);
 }

@@ -7,6 +7,7 @@
 
 #include "base/errors.h"
 #include "base/files.h"
+#include "doc/json_input.h"
 #include "services/app_paths.h"
 #include "services/file_commands.h"
 
@@ -69,7 +70,7 @@ std::vector<size_t> topLevelElementOffsets(const std::string& text) {
 
 // nlohmann's message reads "[json.exception...] parse error at line 1, column 2: <reason>".
 std::string parseErrorReason(const json::parse_error& error) {
-  std::string message = error.what();
+  std::string message = doc::jsonErrorMessage(error);
   size_t colon = message.find(": ", message.find("parse error"));
   return colon == std::string::npos ? message : message.substr(colon + 2);
 }

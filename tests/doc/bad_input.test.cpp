@@ -106,19 +106,35 @@ TEST(BadJson, ReportsWhatIsWrong) {
       EXPECT_EQ(std::string(error.what()).substr(0, message.size()), message) << json;
     }
   }
-  std::string deep;
-  for (int i = 0; i < 5000; ++i) deep += "{\"type\":\"blockquote\",\"content\":[";
-  for (int i = 0; i < 5000; ++i) deep += "]}";
-  EXPECT_THROW(
-      {
-        try {
-          parseDocumentJson(deep);
-        } catch (const UserError& error) {
-          EXPECT_STREQ(error.what(), "The document is nested too deeply.");
-          throw;
-        }
-      },
-      UserError);
+  // A 100 KB number is quoted by a short excerpt only.
+  std::string longNumber = "{\"type\":\"doc\",\"attrs\":{\"n\":1." + std::string(100000, '7') + "x}}";
+  try {
+    parseDocumentJson(longNumber);
+    ADD_FAILURE() << "a broken number was accepted";
+  } catch (const UserError& error) {
+    std::string message = error.what();
+    EXPECT_LT(message.size(), 250u) << message.substr(0, 300);
+    EXPECT_NE(message.find("'1.777"), std::string::npos) << message.substr(0, 300);
+    EXPECT_EQ(message.find("json.exception"), std::string::npos) << message.substr(0, 300);
+  }
+}
+
+TEST(BadJson, DeepNestingIsRefusedBeforeAnyWalk) {
+  std::string deepTree, deepAttribute = "{\"type\":\"doc\",\"attrs\":{\"x\":";
+  for (int i = 0; i < 5000; ++i) deepTree += "{\"type\":\"blockquote\",\"content\":[";
+  for (int i = 0; i < 5000; ++i) deepTree += "]}";
+  deepAttribute += std::string(1000000, '[') + std::string(1000000, ']') + "}}";
+  for (const std::string& deep : {deepTree, deepAttribute}) {
+    try {
+      parseDocumentJson(deep);
+      ADD_FAILURE() << "deep JSON was accepted";
+    } catch (const UserError& error) {
+      EXPECT_STREQ(error.what(), "The document is nested too deeply.");
+    }
+  }
+  // Brackets inside strings are text, not nesting.
+  std::string bracketText = "{\"type\":\"doc\",\"content\":[{\"type\":\"text\",\"text\":\"" + std::string(5000, '[') + "\"}]}";
+  EXPECT_EQ(parseDocumentJson(bracketText).content.at(0).text, std::string(5000, '['));
 }
 
 TEST(DocumentJsonText, WritesNumbersAndEscapesAsTheEditorDoes) {

@@ -279,7 +279,9 @@ TEST(PdfExport, ACharacterOutsideWindows1252FailsTheExport) {
     const char* codePoint;
   } cases[] = {{"go \xE2\x86\x92 there", "\xE2\x86\x92", "U+2192"},
                {"smile \xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", "U+1F600"},
-               {"\xE4\xB8\xAD", "\xE4\xB8\xAD", "U+4E2D"}};
+               {"\xE4\xB8\xAD", "\xE4\xB8\xAD", "U+4E2D"},
+               // à and Š around it: their UTF-8 holds the byte 0xA0, which is no space.
+               {"\xC3\xA0 \xCE\xA9\xC5\xA0", "\xCE\xA9", "U+03A9"}};
   for (const Case& c : cases) {
     try {
       exportPdf(documentOf({paragraph("fine"), paragraph(c.text)}));
@@ -291,15 +293,19 @@ TEST(PdfExport, ACharacterOutsideWindows1252FailsTheExport) {
       EXPECT_NE(message.find(c.codePoint), std::string::npos) << message;
     }
   }
-  // Characters of the encoding's upper half are fine.
-  ExportedPdf pdf(documentOf({paragraph("caf\xC3\xA9 \xE2\x82\xAC 5 \xE2\x80\x94 \xE2\x80\x9Cquoted\xE2\x80\x9D")}));
-  EXPECT_EQ(pdf.texts()[0].text, "caf\xC3\xA9 \xE2\x82\xAC 5 \xE2\x80\x94 \xE2\x80\x9Cquoted\xE2\x80\x9D");
+  // Characters of the encoding's upper half are fine, à, Š and † (UTF-8 C3 A0, C5 A0, E2 80 A0) included.
+  for (const char* fine : {"caf\xC3\xA9 \xE2\x82\xAC 5 \xE2\x80\x94 \xE2\x80\x9Cquoted\xE2\x80\x9D",
+                           "voil\xC3\xA0 \xC5\xA0koda\xE2\x80\xA0"}) {
+    ExportedPdf pdf(documentOf({paragraph(fine)}));
+    EXPECT_EQ(pdf.texts()[0].text, fine);
+  }
 }
 
 TEST(PdfExport, OutsideToolsAcceptTheFile) {
   if (!haveTool("qpdf") || !haveTool("pdftotext")) GTEST_SKIP() << "qpdf or pdftotext is not installed";
   TempDir dir;
   Json content = {node("heading", {text("Report (draft)")}, {{"level", 1}}), paragraph("Back\\slash and (parens)"),
+                  paragraph("voil\xC3\xA0 \xC5\xA0koda \xE2\x80\xA0 1900"),
                   image({{"src", tinyPngDataUrl()}, {"opacity", 0.5}, {"rotate", 30}}),
                   node("table", {node("tableRow", {node("tableCell", {paragraph("k")}),
                                                    node("tableCell", {paragraph("v")})})})};
@@ -311,6 +317,7 @@ TEST(PdfExport, OutsideToolsAcceptTheFile) {
   EXPECT_NE(text.output.find("Report (draft)"), std::string::npos) << text.output;
   EXPECT_NE(text.output.find("Back\\slash and (parens)"), std::string::npos) << text.output;
   EXPECT_NE(text.output.find("k | v"), std::string::npos) << text.output;
+  EXPECT_NE(text.output.find("voil\xC3\xA0 \xC5\xA0koda \xE2\x80\xA0 1900"), std::string::npos) << text.output;
   CommandResult raw = runCommand("qpdf --qdf --object-streams=disable '" + file.string() + "' -");
   EXPECT_NE(raw.output.find("/ca 0.5"), std::string::npos) << "opacity is written";
 }

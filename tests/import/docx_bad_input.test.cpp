@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "base/errors.h"
@@ -135,6 +136,55 @@ TEST(DocxBadInput, DeepNestingIsCutWithAWarning) {
   EXPECT_EQ(conversion.html, "<p>shallow</p>");
   ASSERT_EQ(conversion.messages.size(), 1u);
   EXPECT_EQ(conversion.messages[0].text, "Content nested too deeply was left out.");
+}
+
+// Crafted files nest drawings tens of thousands deep; each walk must survive
+// that (no stack overflow) and keep what sits before the deep part.
+TEST(DocxBadInput, DeepDrawingsTextBoxesAndEquationsDoNotOverflowTheStack) {
+  auto repeated = [](const std::string& piece, int times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+  };
+  auto inRun = [](const std::string& content) {
+    return "<w:p><w:r><w:t>before</w:t></w:r><w:r>" + content + "</w:r></w:p>";
+  };
+  const std::string textBox = "<w:pict><v:shape><v:textbox><w:txbxContent><w:p><w:r><w:t>box</w:t></w:r><w:r>";
+  const std::string textBoxEnd = "</w:r></w:p></w:txbxContent></v:textbox></v:shape></w:pict>";
+  const std::string shapeData =
+      "<w:drawing><wp:inline><a:graphic><a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/"
+      "wordprocessingGroup\">";
+  struct Case {
+    const char* name;
+    std::string body;
+    const char* warning;
+  } cases[] = {
+      {"80,000 nested w:pict", inRun(repeated("<w:pict>", 80000) + repeated("</w:pict>", 80000)),
+       "Shapes and drawn objects were left out."},
+      {"80,000 nested VML groups", inRun("<w:pict>" + repeated("<v:group>", 80000) + repeated("</v:group>", 80000) + "</w:pict>"),
+       "Shapes and drawn objects were left out."},
+      {"80,000 nested drawing groups",
+       inRun(shapeData + repeated("<wpg:grpSp>", 80000) + repeated("</wpg:grpSp>", 80000) +
+             "</a:graphicData></a:graphic></wp:inline></w:drawing>"),
+       "Shapes and drawn objects were left out."},
+      {"10,000 nested text boxes", inRun(repeated(textBox, 10000) + repeated(textBoxEnd, 10000)),
+       "Content nested too deeply was left out."},
+      {"80,000 nested alternate content", inRun(repeated("<mc:AlternateContent><mc:Fallback>", 80000) +
+                                                repeated("</mc:Fallback></mc:AlternateContent>", 80000)),
+       "Content nested too deeply was left out."},
+      {"80,000 nested equation parts",
+       "<w:p><w:r><w:t>before</w:t></w:r><m:oMath>" + repeated("<m:e>", 80000) + "<m:r><m:t>x</m:t></m:r>" +
+           repeated("</m:e>", 80000) + "</m:oMath></w:p>",
+       "Equations are shown as plain text."},
+  };
+  for (const Case& c : cases) {
+    DocxConversion conversion = convertDocxToHtml(docxWithBody(c.body));
+    EXPECT_EQ(conversion.html.rfind("<p>before", 0), 0u) << c.name << ": " << conversion.html.substr(0, 200);
+    bool warned = std::any_of(conversion.messages.begin(), conversion.messages.end(),
+                              [&](const ConverterMessage& message) { return message.text == c.warning; });
+    EXPECT_TRUE(warned) << c.name;
+  }
 }
 
 }  // namespace

@@ -45,7 +45,9 @@ std::string encoded(std::string_view utf8) {
   return text.bytes;
 }
 
-bool isSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == 0xA0; }
+// Classifies WinAnsi bytes, never UTF-8 ones: 0xA0 is a continuation byte of
+// à, Š and † in UTF-8. A no-break space (0xA0 in WinAnsi) keeps its words together.
+bool isSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Words of WinAnsi text split at white space, empty pieces dropped.
 std::vector<std::string> words(std::string_view text) {
@@ -180,8 +182,7 @@ class PdfLayout {
     std::string space = " ";
     for (std::string_view piece : split(text, '\n')) {
       std::string line;
-      for (std::string_view word : words(replaceTabs(piece))) {
-        std::string wordBytes = encoded(word);
+      for (std::string& wordBytes : words(encoded(replaceTabs(piece)))) {
         std::string candidate = line.empty() ? wordBytes : line + space + wordBytes;
         if (!line.empty() && pdf::textWidth(style.font, candidate, style.size) > textWidth()) {
           writeLine(line, style);

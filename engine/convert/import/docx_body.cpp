@@ -128,11 +128,7 @@ std::optional<char32_t> symbolFontCharacter(unsigned code) {
 
 std::string textOfDescendants(pugi::xml_node node, std::string_view name) {
   std::string text;
-  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-    if (c.type() != pugi::node_element) continue;
-    if (is(c, name)) text += c.child_value();
-    else text += textOfDescendants(c, name);
-  }
+  for (pugi::xml_node found : outermostDescendants(node, name)) text += found.child_value();
   return text;
 }
 
@@ -487,6 +483,8 @@ void BodyWriter::run(pugi::xml_node r, InlineState& state) {
 }
 
 void BodyWriter::runContent(pugi::xml_node r, const RunFormat& format, InlineState& state) {
+  NestingGuard nesting(*this);
+  if (!nesting.allowed) return;
   for (pugi::xml_node c = r.first_child(); c; c = c.next_sibling()) {
     if (c.type() != pugi::node_element) continue;
     std::string_view name = localName(c.name());

@@ -114,14 +114,6 @@ std::optional<double> styleLengthPx(std::string_view style, std::string_view pro
   return std::nullopt;
 }
 
-void collect(pugi::xml_node node, std::string_view name, std::vector<pugi::xml_node>& found) {
-  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-    if (c.type() != pugi::node_element) continue;
-    if (is(c, name)) found.push_back(c);
-    else collect(c, name, found);
-  }
-}
-
 }  // namespace
 
 DrawingContent PictureReader::drawing(pugi::xml_node drawing, const Relationships& relationships) {
@@ -137,10 +129,9 @@ DrawingContent PictureReader::drawing(pugi::xml_node drawing, const Relationship
     } else if (uri.find("diagram") != std::string_view::npos) {
       log_.warning("Diagrams (SmartArt) are not supported and were left out.");
     } else if (uri.find("wordprocessing") != std::string_view::npos) {
-      std::vector<pugi::xml_node> pictures;
-      collect(data, "pic", pictures);
+      std::vector<pugi::xml_node> pictures = outermostDescendants(data, "pic");
       for (pugi::xml_node pic : pictures) pictureGraphic(pic, {}, relationships, content.imageHtml);
-      collect(data, "txbxContent", content.textBoxes);
+      content.textBoxes = outermostDescendants(data, "txbxContent");
       if (!content.textBoxes.empty()) log_.warning("Text boxes were flattened into the text.");
       if (content.textBoxes.empty() && pictures.empty()) log_.warning("Shapes and drawn objects were left out.");
       else if (!pictures.empty()) log_.warning("Grouped drawing objects were simplified: only their pictures and text were kept.");
@@ -190,8 +181,7 @@ void PictureReader::pictureGraphic(pugi::xml_node pic, pugi::xml_node frame, con
 DrawingContent PictureReader::vml(pugi::xml_node node, const Relationships& relationships) {
   DrawingContent content;
   bool embeddedObject = is(node, "object");
-  std::vector<pugi::xml_node> images;
-  collect(node, "imagedata", images);
+  std::vector<pugi::xml_node> images = outermostDescendants(node, "imagedata");
   for (pugi::xml_node image : images) {
     std::string_view id = text(image, "id");
     if (id.empty()) id = text(image, "relid");
@@ -211,7 +201,7 @@ DrawingContent PictureReader::vml(pugi::xml_node node, const Relationships& rela
     }
     content.imageHtml += '>';
   }
-  collect(node, "txbxContent", content.textBoxes);
+  content.textBoxes = outermostDescendants(node, "txbxContent");
   if (embeddedObject) {
     log_.warning(images.empty() ? "Embedded objects (OLE) were left out."
                                 : "Embedded objects (OLE) were replaced by their preview picture.");

@@ -17,4 +17,21 @@ std::optional<double> number(pugi::xml_node node, std::string_view name) {
   return value;
 }
 
+std::vector<pugi::xml_node> outermostDescendants(pugi::xml_node node, std::string_view name) {
+  std::vector<pugi::xml_node> found;
+  pugi::xml_node at = node.first_child();
+  while (at) {
+    if (is(at, name)) {
+      found.push_back(at);
+    } else if (at.type() == pugi::node_element && at.first_child()) {
+      at = at.first_child();
+      continue;
+    }
+    while (at != node && !at.next_sibling()) at = at.parent();
+    if (at == node) break;
+    at = at.next_sibling();
+  }
+  return found;
+}
+
 }  // namespace pryn::convert::docx

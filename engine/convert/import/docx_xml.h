@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace pryn::convert::docx {
 
@@ -54,6 +55,11 @@ inline std::optional<bool> toggle(pugi::xml_node properties, std::string_view na
   std::string_view v = val.as_string();
   return !(v == "0" || v == "false" || v == "off" || v == "none");
 }
+
+// The descendant elements with that local name in document order, without
+// looking inside a match. Walks without recursion or a stack, so elements
+// nested tens of thousands deep cost no more than wide ones.
+std::vector<pugi::xml_node> outermostDescendants(pugi::xml_node node, std::string_view name);
 
 // A measurement attribute; nullopt when absent or not a number.
 std::optional<double> number(pugi::xml_node node, std::string_view name);
