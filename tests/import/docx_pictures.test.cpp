@@ -54,6 +54,14 @@ TEST(DocxPictures, InlinePictureBecomesADataUrl) {
       << result.html;
 }
 
+TEST(DocxPictures, ExtentsUpToThe64BitMaximumAreKeptWithinAPage) {
+  std::string body = inlinePicture("rPic");
+  const std::string normal = "cx=\"952500\" cy=\"476250\"";
+  body.replace(body.find(normal), normal.size(), "cx=\"9223372036854775807\" cy=\"9223372036854775807\"");
+  Result result = convert(withMedia(body, kPng));
+  EXPECT_NE(result.html.find("width=\"2112\" height=\"2112\""), std::string::npos) << result.html;
+}
+
 TEST(DocxPictures, AnchoredPictureKeepsWrapPositionCropAndRotation) {
   std::string body =
       "<w:p><w:r><w:drawing><wp:anchor distT=\"91440\" distB=\"0\" distL=\"114300\" distR=\"114300\" behindDoc=\"0\">"

@@ -1,0 +1,39 @@
+// Document JSON as the host hands it to the exporters (parsed, not checked
+// against the schema): every exporter must answer bytes or a UserError, never
+// crash, hang or trip a sanitizer.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "base/errors.h"
+#include "convert/export/document_export.h"
+
+namespace {
+
+// Font files are read once: the exporter's work is what is fuzzed, not the disk.
+std::optional<pryn::Bytes> cachedFontFile(const std::string& path) {
+  static std::map<std::string, std::optional<pryn::Bytes>> cache;
+  auto found = cache.find(path);
+  if (found == cache.end()) found = cache.emplace(path, pryn::convert::readLocalFontFile(path)).first;
+  return found->second;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const pryn::convert::Json document =
+      pryn::convert::Json::parse(data, data + size, nullptr, /*allow_exceptions=*/false);
+  if (document.is_discarded()) return 0;
+  pryn::convert::ExportOptions options;
+  options.fontReader = cachedFontFile;
+  for (auto format : {pryn::convert::ExportFormat::Docx, pryn::convert::ExportFormat::Pdf,
+                      pryn::convert::ExportFormat::Text, pryn::convert::ExportFormat::PrynShow}) {
+    try {
+      pryn::convert::exportDocument(document, format, options);
+    } catch (const pryn::UserError&) {
+    }
+  }
+  return 0;
+}
