@@ -62,6 +62,18 @@ TEST(DocxPictures, ExtentsUpToThe64BitMaximumAreKeptWithinAPage) {
   EXPECT_NE(result.html.find("width=\"2112\" height=\"2112\""), std::string::npos) << result.html;
 }
 
+TEST(DocxPictures, AValidPictureOverThePixelLimitIsTooLargeNotDamaged) {
+  std::string huge = kPng;
+  const std::string side("\0\0\x4e\x20", 4);  // 20000
+  huge.replace(16, 4, side);
+  huge.replace(20, 4, side);
+  Result result = convert(withMedia(inlinePicture("rPic"), huge));
+  EXPECT_EQ(result.html.find("<img"), std::string::npos) << result.html;
+  EXPECT_EQ(result.warnings, (std::vector<std::string>{
+                                 "warning: A picture of 20000 \u00D7 20000 pixels was left out: pictures may have at most 32 "
+                                 "million pixels."}));
+}
+
 TEST(DocxPictures, AnchoredPictureKeepsWrapPositionCropAndRotation) {
   std::string body =
       "<w:p><w:r><w:drawing><wp:anchor distT=\"91440\" distB=\"0\" distL=\"114300\" distR=\"114300\" behindDoc=\"0\">"

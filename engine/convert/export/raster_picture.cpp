@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <jpeglib.h>
 
+#include "base/data_url.h"
+
 namespace pryn::convert {
 
 namespace {
 
-constexpr long long kMaxPixels = 32LL * 1024 * 1024;
-
 bool acceptableSize(long long width, long long height) {
-  return width > 0 && height > 0 && width * height <= kMaxPixels;
+  return width > 0 && height > 0 && width * height <= kMaxPicturePixels;
 }
 
 struct JpegErrorExit {

@@ -18,7 +18,7 @@ struct RasterPicture {
 
 // Answers nothing for bytes that are not a readable PNG (any colour type,
 // turned into 8-bit RGBA) or a JPEG whose header can be read. Pictures with
-// more than 32 million pixels are refused rather than decoded.
+// more than kMaxPicturePixels (base/data_url.h) are refused rather than decoded.
 std::optional<RasterPicture> readPngPicture(const Bytes& bytes);
 std::optional<RasterPicture> readJpegPicture(const Bytes& bytes);
 

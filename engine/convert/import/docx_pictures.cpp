@@ -1,5 +1,6 @@
 #include "convert/import/docx_pictures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -12,8 +13,13 @@ namespace pryn::convert::docx {
 
 namespace {
 
-constexpr double kEmuPerPixel = 9525;
 constexpr double kEmuPerInch = 914400;
+constexpr double kPixelsPerInch = 96;
+// Lengths are kept within the largest page a Word file may have, as the
+// exporters keep them, so extents up to the 64-bit maximum stay usable numbers.
+constexpr double kMaxInches = 22;
+
+double emuToInches(double emu) { return std::clamp(emu / kEmuPerInch, -kMaxInches, kMaxInches); }
 
 bool endsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
@@ -54,7 +60,7 @@ std::optional<double> floatOffset(pugi::xml_node position) {
   if (pugi::xml_node posOffset = child(position, "posOffset")) {
     char* end = nullptr;
     double emu = std::strtod(posOffset.text().as_string(), &end);
-    if (std::isfinite(emu)) inches = emu / kEmuPerInch;
+    if (std::isfinite(emu)) inches = emuToInches(emu);
   } else if (pugi::xml_node align = child(position, "align")) {
     std::string_view where = align.text().as_string();
     if (where == "left" || where == "top" || where == "inside") inches = 0;
@@ -74,7 +80,7 @@ void anchorAttributes(pugi::xml_node anchor, std::string& html) {
   const std::pair<const char*, const char*> distances[] = {
       {"distT", "data-dist-top"}, {"distB", "data-dist-bottom"}, {"distL", "data-dist-left"}, {"distR", "data-dist-right"}};
   for (auto [source, target] : distances) {
-    if (auto emu = number(anchor, source)) numberAttribute(html, target, *emu / kEmuPerInch, 3);
+    if (auto emu = number(anchor, source)) numberAttribute(html, target, emuToInches(*emu), 3);
   }
 }
 
@@ -109,7 +115,7 @@ std::optional<double> styleLengthPx(std::string_view style, std::string_view pro
     double factor = suffix.rfind("pt", 0) == 0 ? 96.0 / 72 : suffix.rfind("in", 0) == 0 ? 96.0
                   : suffix.rfind("cm", 0) == 0 ? 96.0 / 2.54 : suffix.rfind("mm", 0) == 0 ? 96.0 / 25.4 : 1.0;
     if (!std::isfinite(amount) || amount <= 0) return std::nullopt;
-    return amount * factor;
+    return std::min(amount * factor, kMaxInches * kPixelsPerInch);
   }
   return std::nullopt;
 }
@@ -164,8 +170,8 @@ void PictureReader::pictureGraphic(pugi::xml_node pic, pugi::xml_node frame, con
   attributeTo(html, "src", picture->src);
   if (!alt.empty()) attributeTo(html, "alt", alt);
   auto width = number(extent, "cx"), height = number(extent, "cy");
-  if (width && *width > 0) numberAttribute(html, "width", std::round(*width / kEmuPerPixel), 0);
-  if (height && *height > 0) numberAttribute(html, "height", std::round(*height / kEmuPerPixel), 0);
+  if (width && *width > 0) numberAttribute(html, "width", std::round(emuToInches(*width) * kPixelsPerInch), 0);
+  if (height && *height > 0) numberAttribute(html, "height", std::round(emuToInches(*height) * kPixelsPerInch), 0);
   if (picture->naturalWidth > 0) {
     numberAttribute(html, "data-natural-width", picture->naturalWidth, 0);
     numberAttribute(html, "data-natural-height", picture->naturalHeight, 0);
@@ -254,6 +260,12 @@ const PictureReader::Embedded* PictureReader::load(const std::string& part) {
   PictureInfo info = inspectPicture(bytes);
   if (info.formatName.empty() || info.damaged) {
     log_.warning("A damaged picture was left out.");
+    return nullptr;
+  }
+  if (info.tooLarge) {
+    log_.warning("A picture of " + std::to_string(info.naturalWidth) + " \u00D7 " + std::to_string(info.naturalHeight) +
+                 " pixels was left out: pictures may have at most " + std::to_string(kMaxPicturePixels / 1'000'000) +
+                 " million pixels.");
     return nullptr;
   }
   if (info.mimeType.empty()) {

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/data_url.h"
+
 namespace pryn::convert {
 
 namespace {
@@ -24,13 +26,15 @@ unsigned littleEndian(const Bytes& b, std::size_t at, int count) {
   return value;
 }
 
-void setSize(PictureInfo& info, long width, long height) {
-  if (width <= 0 || height <= 0 || width > 1000000 || height > 1000000) {
+void setSize(PictureInfo& info, long long width, long long height) {
+  if (width <= 0 || height <= 0) {
     info.damaged = true;
     return;
   }
-  info.naturalWidth = static_cast<int>(width);
-  info.naturalHeight = static_cast<int>(height);
+  // Each side is checked first so that the product cannot overflow.
+  info.tooLarge = width > kMaxPicturePixels || height > kMaxPicturePixels || width * height > kMaxPicturePixels;
+  info.naturalWidth = static_cast<int>(std::min(width, kMaxPicturePixels));
+  info.naturalHeight = static_cast<int>(std::min(height, kMaxPicturePixels));
 }
 
 void readPng(const Bytes& b, PictureInfo& info) {
