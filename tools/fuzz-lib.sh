@@ -45,3 +45,35 @@ fuzz_arguments() {
   [ -d "$seeds" ] && echo "$seeds"
   return 0
 }
+
+# Repeats TEXT COUNT times.
+repeated() { local text=$1 count=$2; printf "%${count}s" '' | sed "s/ /$(printf '%s' "$text" | sed 's/[\/&]/\\&/g')/g"; }
+
+# Writes inputs nested tens of thousands deep into DIR/<target>/, made here
+# rather than committed (megabytes each), so that every run checks under the
+# sanitizers, whose larger stack frames overflow sooner, that no walk recurses
+# once per level of input.
+fuzz_deep_inputs() {
+  local dir=$1 part=$'\n@@part@@\n'
+  mkdir -p "$dir/docx_parts" "$dir/document_export" "$dir/doc_html"
+  local head='<w:document><w:body><w:p><w:r><w:t>before</w:t></w:r><w:r>' tail='</w:r></w:p></w:body></w:document>'
+  printf '%s' "$head$(repeated '<w:pict>' 80000)$(repeated '</w:pict>' 80000)$tail" > "$dir/docx_parts/pict"
+  printf '%s' "$head<w:pict>$(repeated '<v:group>' 80000)$(repeated '</v:group>' 80000)</w:pict>$tail" \
+    > "$dir/docx_parts/vml-group"
+  printf '%s' "$head<w:drawing><a:graphicData uri=\"wordprocessingGroup\">$(repeated '<wpg:grpSp>' 80000)$(
+    repeated '</wpg:grpSp>' 80000)</a:graphicData></w:drawing>$tail" > "$dir/docx_parts/drawing-group"
+  printf '%s' "$head$(repeated '<w:pict><v:textbox><w:txbxContent><w:p><w:r>' 10000)$(
+    repeated '</w:r></w:p></w:txbxContent></v:textbox></w:pict>' 10000)$tail" > "$dir/docx_parts/text-boxes"
+  printf '%s' "$head$(repeated '<mc:AlternateContent><mc:Fallback>' 80000)$(
+    repeated '</mc:Fallback></mc:AlternateContent>' 80000)$tail" > "$dir/docx_parts/alternate-content"
+  printf '%s' "<w:document><w:body><w:p><m:oMath>$(repeated '<m:e>' 80000)$(repeated '</m:e>' 80000)</m:oMath></w:p></w:body></w:document>" \
+    > "$dir/docx_parts/equation"
+  printf '%s' "$head$tail$part<w:styles>$(repeated '<w:style><w:basedOn w:val="a"/>' 80000)$(repeated '</w:style>' 80000)</w:styles>" \
+    > "$dir/docx_parts/styles"
+  printf '%s' "{\"type\":\"doc\",\"attrs\":{\"a\":$(repeated '[' 200000)$(repeated ']' 200000)},\"content\":[]}" \
+    > "$dir/document_export/attribute"
+  printf '%s' "{\"type\":\"doc\",\"content\":[$(repeated '{"type":"blockquote","content":[' 50000)$(repeated ']}' 50000)]}" \
+    > "$dir/document_export/tree"
+  printf '%s' "$(repeated '<div>' 200000)x" > "$dir/doc_html/div"
+  printf '%s' "$(repeated '<table><tr><td>' 50000)x" > "$dir/doc_html/table"
+}

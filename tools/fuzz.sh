@@ -11,6 +11,18 @@ mapfile -t names < <(fuzz_target_names)
 if [ ${#names[@]} -eq 0 ]; then echo "fuzz: no targets"; exit 0; fi
 fuzz_build "${names[@]}"
 status=0
+deep="$FUZZ_BUILD_DIR/deep"
+fuzz_deep_inputs "$deep"
+for name in "${names[@]}"; do
+  [ -d "$deep/$name" ] || continue
+  echo "fuzz: $name on inputs nested tens of thousands deep"
+  if ! "$FUZZ_BUILD_DIR/tests/fuzz/fuzz_$name" -rss_limit_mb=2048 -timeout=60 "$deep/$name"/* \
+      > "$FUZZ_BUILD_DIR/fuzz-$name-deep.log" 2>&1; then
+    echo "fuzz: $name crashed on deep input; see $FUZZ_BUILD_DIR/fuzz-$name-deep.log"
+    tail -40 "$FUZZ_BUILD_DIR/fuzz-$name-deep.log"
+    status=1
+  fi
+done
 for name in "${names[@]}"; do
   mapfile -t arguments < <(fuzz_arguments "$name")
   echo "fuzz: $name for ${SECONDS_PER_TARGET}s"
