@@ -11,8 +11,10 @@ fuzz_target_names() {
   for source in tests/fuzz/*.fuzz.cpp; do basename "$source" .fuzz.cpp; done
 }
 
-# Configures build-fuzz once (clang, ASan + UBSan) and builds the named targets.
+# Configures build-fuzz once (clang, ASan + UBSan) and builds the named
+# targets; FUZZ_SKIP_BUILD=1 uses the targets as they are.
 fuzz_build() {
+  [ "${FUZZ_SKIP_BUILD:-0}" = 1 ] && return 0
   if [ ! -f "$FUZZ_BUILD_DIR/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$FUZZ_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DPRYN_FUZZ=ON -DPRYN_BUILD_APP=OFF -DPRYN_BUILD_TESTS=OFF -DPRYN_BUILD_BENCH=OFF >/dev/null
@@ -38,6 +40,10 @@ fuzz_arguments() {
   local maxLen=$((largest * 2))
   [ "$maxLen" -lt 16384 ] && maxLen=16384
   echo "-max_len=$maxLen"
+  # Leaks are looked for once, at exit: checking after every input that
+  # allocated more than it freed rescans the whole heap each time, which made
+  # doc_html 13 times slower (LeakSanitizer still reports at exit).
+  echo "-detect_leaks=0"
   echo "-rss_limit_mb=2048"
   echo "-timeout=10"
   [ -f "tests/fixtures/fuzz/$name.dict" ] && echo "-dict=tests/fixtures/fuzz/$name.dict"

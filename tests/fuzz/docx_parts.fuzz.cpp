@@ -27,7 +27,7 @@ constexpr std::string_view kPackageRelationships =
 // A 1 × 1 PNG, the target of "media/image1.png" relationships in the seeds.
 constexpr std::string_view kPicture(
     "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89\0\0\0\nIDATx\x9c"
-    "c\0\x01\0\0\x05\0\x01\r\n-\xb4\0\0\0\0IEND\xaeB`\x82",
+    "c\0\x01\0\0\x05\0\x01\r\n-\xb4\0\0\0\0IEND\xae" "B`\x82",
     67);
 
 std::vector<std::string_view> split(std::string_view input) {

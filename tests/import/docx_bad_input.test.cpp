@@ -179,7 +179,7 @@ TEST(DocxBadInput, DeepDrawingsTextBoxesAndEquationsDoNotOverflowTheStack) {
        "Equations are shown as plain text."},
   };
   for (const Case& c : cases) {
-    DocxConversion conversion = convertDocxToHtml(docxWithBody(c.body));
+    DocxConversion conversion = convertDocxToHtml(buildDocx({.body = c.body, .stored = true}));
     EXPECT_EQ(conversion.html.rfind("<p>before", 0), 0u) << c.name << ": " << conversion.html.substr(0, 200);
     bool warned = std::any_of(conversion.messages.begin(), conversion.messages.end(),
                               [&](const ConverterMessage& message) { return message.text == c.warning; });

@@ -25,6 +25,7 @@ struct DocxParts {
   std::string numbering;                   // the children of w:numbering
   std::string relationships;               // extra Relationship elements of document.xml
   std::map<std::string, Bytes> extraParts;  // name → bytes
+  bool stored = false;                      // entries stored, not deflated
 };
 
 inline std::string relationship(const std::string& id, const std::string& type, const std::string& target,
@@ -61,7 +62,7 @@ inline Bytes buildDocx(const DocxParts& parts) {
             std::string("<w:numbering ") + kWordNamespaces + ">" + parts.numbering + "</w:numbering>");
   }
   for (const auto& [name, bytes] : parts.extraParts) add(name, std::string(bytes.begin(), bytes.end()));
-  return zipOf(entries);
+  return zipOf(entries, parts.stored);
 }
 
 inline Bytes docxWithBody(const std::string& body) { return buildDocx({.body = body}); }

@@ -11,8 +11,9 @@
 
 namespace pryn::testing {
 
-// Entries in the given order, deflated.
-inline Bytes zipOf(const std::vector<std::pair<std::string, std::string>>& entries) {
+// Entries in the given order, deflated unless `stored` (highly repetitive
+// parts would fail the reader's compression-ratio check).
+inline Bytes zipOf(const std::vector<std::pair<std::string, std::string>>& entries, bool stored = false) {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -21,7 +22,9 @@ inline Bytes zipOf(const std::vector<std::pair<std::string, std::string>>& entri
   zip_source_keep(buffer);
   for (const auto& [name, contents] : entries) {
     zip_source_t* data = zip_source_buffer(archive, contents.data(), contents.size(), 0);
-    if (zip_file_add(archive, name.c_str(), data, 0) < 0) throw std::runtime_error("zip_file_add failed");
+    zip_int64_t index = zip_file_add(archive, name.c_str(), data, 0);
+    if (index < 0) throw std::runtime_error("zip_file_add failed");
+    if (stored) zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
   }
   if (zip_close(archive) != 0) throw std::runtime_error("zip_close failed");
   zip_stat_t stat;
