@@ -6,7 +6,8 @@
 #   tools/fuzz-campaign.sh [MINUTES] [TARGET...]
 # Findings (crash-*, leak-*, timeout-*, oom-*) go to build-fuzz/findings/<target>/;
 # reproduce one with build-fuzz/tests/fuzz/fuzz_<target> <file>. Logs are in
-# build-fuzz/campaign-<target>.log, the report in build-fuzz/campaign-report.txt.
+# build-fuzz/campaign-<target>.log, the report in build-fuzz/campaign-report.txt
+# (FUZZ_REPORT to choose another); FUZZ_SKIP_BUILD=1 runs the targets as built.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source tools/fuzz-lib.sh
@@ -15,7 +16,10 @@ shift $(( $# > 0 ? 1 : 0 ))
 if [ $# -gt 0 ]; then names=("$@"); else mapfile -t names < <(fuzz_target_names); fi
 fuzz_build "${names[@]}" || exit 1
 
-report="$FUZZ_BUILD_DIR/campaign-report.txt"
+report=${FUZZ_REPORT:-$FUZZ_BUILD_DIR/campaign-report.txt}
+# At nice 19 on a busy machine an input can wait seconds for the processor;
+# a wall-clock timeout of 10 s would report that as a hang.
+export FUZZ_TIMEOUT=${FUZZ_TIMEOUT:-60}
 printf '%-16s %7s %12s %8s %15s %15s %7s %s\n' target minutes executions exec/s "cov start→end" "ft start→end" corpus findings \
   | tee "$report"
 for name in "${names[@]}"; do

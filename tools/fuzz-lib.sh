@@ -45,7 +45,7 @@ fuzz_arguments() {
   # doc_html 13 times slower (LeakSanitizer still reports at exit).
   echo "-detect_leaks=0"
   echo "-rss_limit_mb=2048"
-  echo "-timeout=10"
+  echo "-timeout=${FUZZ_TIMEOUT:-10}"
   [ -f "tests/fixtures/fuzz/$name.dict" ] && echo "-dict=tests/fixtures/fuzz/$name.dict"
   echo "$corpus"
   [ -d "$seeds" ] && echo "$seeds"

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/errors.h"
+#include "doc/json_input.h"
 
 namespace pryn::host {
 namespace {
@@ -104,6 +105,11 @@ void CommandChannel::dispatch(const std::string& name, const json& args, Command
 }
 
 void CommandChannel::dispatchMessage(const std::string& message, CommandContext& context, Responder answer) const {
+  // A message carries at most a document and a few levels around it; copying
+  // deeper JSON would recurse once per level.
+  if (doc::jsonNestingDepth(message) > doc::kMaxDocumentJsonDepth + 4) {
+    return answer(failure("The document is nested too deeply."));
+  }
   json parsed = json::parse(message, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("name") || !parsed["name"].is_string()) {
     return answer(failure("Malformed command message"));

@@ -10,7 +10,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/node.h"
+
 namespace pryn::doc {
+
+// The deepest JSON nesting a document's text may have: each level of the tree
+// is an object and its content list, and a few levels more allow for lists in
+// attributes. nlohmann's ordered objects copy their members when they grow,
+// recursing once per level, so deeper text is refused before it is parsed.
+constexpr std::size_t kMaxDocumentJsonDepth = 2 * kMaxDocumentDepth + 8;
 
 // The deepest nesting of arrays and objects in JSON text (brackets inside
 // strings do not count). Linear, no parse; answers for broken text too.

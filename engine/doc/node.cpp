@@ -96,10 +96,7 @@ Node nodeFromJson(const Json& json) {
 }
 
 Node parseDocumentJson(std::string_view text) {
-  // Each level of the tree is an object and its content list; a few more
-  // levels allow for lists inside attributes.
-  constexpr std::size_t kMaxJsonDepth = 2 * kMaxDocumentDepth + 8;
-  if (jsonNestingDepth(text) > kMaxJsonDepth) throw UserError("The document is nested too deeply.");
+  if (jsonNestingDepth(text) > kMaxDocumentJsonDepth) throw UserError("The document is nested too deeply.");
   Json json;
   try {
     json = Json::parse(text);

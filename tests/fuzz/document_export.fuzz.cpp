@@ -9,6 +9,7 @@
 
 #include "base/errors.h"
 #include "convert/export/document_export.h"
+#include "doc/json_input.h"
 
 namespace {
 
@@ -23,6 +24,9 @@ std::optional<pryn::Bytes> cachedFontFile(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The host refuses deeper messages before parsing them, as here.
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  if (pryn::doc::jsonNestingDepth(text) > pryn::doc::kMaxDocumentJsonDepth) return 0;
   const pryn::convert::Json document =
       pryn::convert::Json::parse(data, data + size, nullptr, /*allow_exceptions=*/false);
   if (document.is_discarded()) return 0;

@@ -160,6 +160,10 @@ TEST_F(Channel, MalformedMessagesAreRefused) {
   EXPECT_EQ(channel.callFromMessage("not json", context).error, "Malformed command message");
   EXPECT_EQ(channel.callFromMessage(R"({"args":{}})", context).error, "Malformed command message");
   EXPECT_TRUE(channel.callFromMessage(R"({"name":"permit_exit"})", context).ok);
+  // Copying the arguments of a message nested this deep would overflow the stack.
+  std::string deep = R"({"name":"export_document","args":{"doc":)" + std::string(200000, '[') +
+                     std::string(200000, ']') + "}}";
+  EXPECT_EQ(channel.callFromMessage(deep, context).error, "The document is nested too deeply.");
 }
 
 TEST_F(Channel, WindowGeometryRoundTripsAndRefusesAbsurdSizes) {
