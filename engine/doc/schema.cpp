@@ -20,7 +20,13 @@ std::vector<AttrSpec> withLayout(std::vector<AttrSpec> attrs) {
   return attrs;
 }
 
-std::vector<AttrSpec> cellAttrs() { return {{"colspan", 1}, {"rowspan", 1}, {"colwidth", nullptr}, {"align", nullptr}}; }
+std::vector<AttrSpec> cellAttrs() {
+  return {{"colspan", 1},         {"rowspan", 1},   {"colwidth", nullptr},
+          {"align", nullptr},     {"verticalAlign", nullptr}, {"background", nullptr}};
+}
+
+// A table's own border lines (points and "#rrggbb"); null: the default look.
+std::vector<AttrSpec> tableAttrs() { return {{"borderWidth", nullptr}, {"borderColor", nullptr}}; }
 
 std::vector<AttrSpec> imageAttrs() {
   return {{"src", nullptr},      {"alt", nullptr},       {"title", nullptr},     {"width", 200},
@@ -65,7 +71,7 @@ std::vector<NodeDeclaration> nodeDeclarations() {
       {.name = "horizontalRule", .groups = {"block"}},
       {.name = "hardBreak", .groups = {"inline"}, .isInline = true},
       {.name = "tab", .groups = {"inline"}, .attrs = {{"to", 0}}, .isInline = true},
-      {.name = "table", .groups = {"block"}, .content = "tableRow+"},
+      {.name = "table", .groups = {"block"}, .content = "tableRow+", .attrs = tableAttrs()},
       {.name = "tableRow", .content = "(tableCell | tableHeader)*"},
       {.name = "tableCell", .content = "block+", .attrs = cellAttrs()},
       {.name = "tableHeader", .content = "block+", .attrs = cellAttrs()},

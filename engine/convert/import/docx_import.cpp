@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "convert/import/docx_body.h"
+#include "convert/import/docx_section.h"
 #include "convert/import/docx_xml.h"
 
 namespace pryn::convert {
@@ -49,6 +50,21 @@ void appendNotes(Package& package, const Relationships& mainRelationships, std::
   html += "</ol>";
 }
 
+// What the editor has no place for is named once, so the user knows it was
+// in the file: comments, and headers and footers of any section.
+void reportLeftOut(pugi::xml_node body, const Relationships& relationships, MessageLog& log) {
+  if (!targetOfType(relationships, "comments").empty()) log.warning(kCommentsLeftOutWarning);
+  auto hasHeaderOrFooter = [](pugi::xml_node sectPr) {
+    return child(sectPr, "headerReference") || child(sectPr, "footerReference");
+  };
+  bool found = hasHeaderOrFooter(child(body, "sectPr"));
+  // Sections other than the last end in a paragraph's properties.
+  for (const pugi::xpath_node& sectPr : body.select_nodes(".//*[local-name()='pPr']/*[local-name()='sectPr']")) {
+    found = found || hasHeaderOrFooter(sectPr.node());
+  }
+  if (found) log.warning(kHeadersLeftOutWarning);
+}
+
 bool blank(const std::string& html) {
   return std::all_of(html.begin(), html.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
 }
@@ -68,21 +84,26 @@ DocxConversion convertDocxToHtml(const Bytes& bytes) {
                                 "The styles of this document could not be read; the text is shown with direct formatting only.", log),
                     theme);
   Numbering numbering(loadRelated(package, relationships, "numbering", numberingDocument,
-                                  "The list definitions of this document could not be read; lists are shown as plain paragraphs.", log));
+                                  "The list definitions of this document could not be read; lists are shown as plain paragraphs.", log),
+                      [&styles](std::string_view styleId) { return styles.numberingStyleNumId(styleId); });
   package.loadRequiredXml(package.mainPart(), mainDocument);
 
-  PictureReader pictures(package, log);
+  pugi::xml_node bodyNode = child(mainDocument.document_element(), "body");
+  pugi::xml_node section = child(bodyNode, "sectPr");
+  PictureReader pictures(package, log, pageFrameOf(section));
   DocumentContext context{theme, styles, numbering, pictures, log, {}, {}};
   std::string html;
   BodyWriter body(context, relationships, html);
-  body.container(child(mainDocument.document_element(), "body"));
+  body.container(bodyNode);
   std::vector<std::string> footnotes = context.footnotes, endnotes = context.endnotes;
   if (!footnotes.empty() || !endnotes.empty()) html += "<hr>";
   appendNotes(package, relationships, "footnotes", footnotes, context, html);
   appendNotes(package, relationships, "endnotes", endnotes, context, html);
 
+  reportLeftOut(bodyNode, relationships, log);
+
   if (blank(html)) html = "<p></p>";
-  return {std::move(html), log.take()};
+  return {std::move(html), log.take(), pageSettingsOf(section)};
 }
 
 }  // namespace pryn::convert

@@ -1,0 +1,26 @@
+#pragma once
+// How the page view draws a document that sets nothing itself: its font, size,
+// line height and paragraph spacing. Exporters write these as their format's
+// defaults so a saved file reopens looking as it did on screen; the page
+// view's style sheet (ui/editor/page-view/page-styles.ts) holds the same values.
+#include <string_view>
+
+namespace pryn::doc {
+
+struct HeadingLook {
+  double sizePoints;
+  double spaceAfterPoints;
+};
+
+struct DocumentLook {
+  std::string_view fontFamily;  // an entry of the font list (fonts.h)
+  double sizePoints;
+  double lineHeight;  // multiple of a line, as the paragraphs' `lineHeight`
+  double spaceAfterPoints;
+  HeadingLook heading1, heading2;
+};
+
+// 16 px text, paragraphs 0.85 em apart, headings of 26 and 20 px with 0.6 em after.
+inline constexpr DocumentLook kDocumentLook{"Palatino", 12, 1.15, 10, {19.5, 11.7}, {15, 9}};
+
+}  // namespace pryn::doc
