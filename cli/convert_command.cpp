@@ -42,9 +42,10 @@ struct OutputOptions {
   std::string title;
 };
 
+// Writers take the document to keep: no copy of a large tree is made on the way out.
 struct OutputFormat {
   std::string extension;
-  std::function<std::string(const doc::Json& document, const OutputOptions& options)> write;
+  std::function<std::string(doc::Node document, const OutputOptions& options)> write;
 };
 
 std::string readText(const fs::path& path) {
@@ -89,17 +90,20 @@ const std::vector<InputFormat>& inputFormats() {
   return formats;
 }
 
-std::function<std::string(const doc::Json&, const OutputOptions&)> exporter(convert::ExportFormat format) {
-  return [format](const doc::Json& document, const OutputOptions& options) {
-    Bytes bytes = convert::exportDocument(document, format, {options.page, options.title});
+std::function<std::string(doc::Node, const OutputOptions&)> exporter(convert::ExportFormat format) {
+  return [format](doc::Node document, const OutputOptions& options) {
+    Bytes bytes = convert::exportDocument(doc::nodeToJson(std::move(document)), format, {options.page, options.title});
     return std::string(bytes.begin(), bytes.end());
   };
 }
 
 const std::vector<OutputFormat>& outputFormats() {
   static const std::vector<OutputFormat> formats = {
-      {".json", [](const doc::Json& document, const OutputOptions&) { return document.dump(2, ' ', false, doc::Json::error_handler_t::replace) + "\n"; }},
-      {".html", [](const doc::Json& document, const OutputOptions&) { return doc::renderDocumentHtml(doc::nodeFromJson(document)); }},
+      {".json",
+       [](doc::Node document, const OutputOptions&) {
+         return doc::nodeToJson(std::move(document)).dump(2, ' ', false, doc::Json::error_handler_t::replace) + "\n";
+       }},
+      {".html", [](doc::Node document, const OutputOptions&) { return doc::renderDocumentHtml(document); }},
       {".docx", exporter(convert::ExportFormat::Docx)},
       {".pdf", exporter(convert::ExportFormat::Pdf)},
       {".txt", exporter(convert::ExportFormat::Text)},
@@ -217,7 +221,7 @@ int runConvert(const std::vector<std::string>& allArgs) {
   for (const std::string& warning : read.warnings) std::cerr << "pryn convert: warning: " << warning << "\n";
   // Page options win; else the page the input sets, else the defaults.
   OutputOptions named{pageOptions.value_or(read.page.value_or(doc::PageSettings{})), input.stem().string()};
-  writeFileAtomically(output, writer.write(doc::nodeToJson(read.document), named));
+  writeFileAtomically(output, writer.write(std::move(read.document), named));
   return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <regex>
 
 #include "doc/dialect_values.h"
@@ -136,9 +137,9 @@ constexpr double kMaxBorderPoints = 12;
 
 // "#rrggbb", lower-cased; nullopt for any other text.
 std::optional<std::string> hexColour(const std::optional<std::string>& text) {
-  static const std::regex kHex("^#[0-9a-fA-F]{6}$");
-  if (!text || !std::regex_match(*text, kHex)) return std::nullopt;
-  return lowerAscii(*text);
+  if (!text || text->size() != 7 || (*text)[0] != '#') return std::nullopt;
+  bool hex = std::all_of(text->begin() + 1, text->end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+  return hex ? std::optional<std::string>(lowerAscii(*text)) : std::nullopt;
 }
 constexpr double kMaxColspan = 1000;
 constexpr double kMaxRowspan = 65534;
@@ -406,9 +407,11 @@ std::vector<TagRule> buildTagRules() {
 }  // namespace
 
 std::optional<std::string> styleOf(const DomNode& element, std::string_view property) {
-  std::optional<std::string> style = element.attribute("style");
-  if (!style) return std::nullopt;
-  return styleValue(readStyleDeclarations(*style), property);
+  if (!element.styleDeclarations) {
+    std::optional<std::string> style = element.attribute("style");
+    element.styleDeclarations = style ? readStyleDeclarations(*style) : StyleDeclarations{};
+  }
+  return styleValue(*element.styleDeclarations, property);
 }
 
 bool TagRule::matches(const DomNode& element) const {

@@ -47,13 +47,14 @@ TEST(DocxPage, SectionBecomesThePageSettings) {
 TEST(DocxPage, CommentsHeadersAndFootersAreReportedOnce) {
   DocxParts parts;
   parts.body = R"(<w:p><w:pPr><w:sectPr><w:headerReference w:type="default" r:id="rH"/></w:sectPr></w:pPr><w:r><w:t>a</w:t></w:r></w:p>)"
-               R"(<w:p><w:commentRangeStart w:id="0"/><w:r><w:t>b</w:t></w:r><w:commentRangeEnd w:id="0"/></w:p>)"
+               R"(<w:p><w:commentRangeStart w:id="0"/><w:r><w:t>b</w:t></w:r><w:commentRangeEnd w:id="0"/><w:r><w:commentReference w:id="0"/></w:r></w:p>)"
                R"(<w:sectPr><w:footerReference w:type="default" r:id="rF"/></w:sectPr>)";
   parts.relationships = relationship("rC", "comments", "comments.xml") + relationship("rH", "header", "header1.xml") +
                         relationship("rF", "footer", "footer1.xml");
   ImportResult result = importFile("notes.docx", buildDocx(parts));
   EXPECT_EQ(result.warnings, (std::vector<std::string>{kCommentsLeftOutWarning, kHeadersLeftOutWarning}));
-  EXPECT_TRUE(importFile("plain.docx", docxWithBody("<w:p/>")).warnings.empty());
+  parts.body = "<w:p/>";
+  EXPECT_TRUE(importFile("plain.docx", buildDocx(parts)).warnings.empty()) << "an empty comments part is no comment";
 }
 
 TEST(DocxLook, LineSpacingKeepsExactAndAtLeastHeights) {

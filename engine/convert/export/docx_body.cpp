@@ -160,7 +160,8 @@ std::string runProperties(const Json& textNode) {
     const Json& value = markAttr(*style, name);
     return value.is_string() ? value.get<std::string>() : std::string();
   };
-  if (auto font = doc::fontExportName(styleText("fontFamily"))) {
+  std::string family = styleText("fontFamily");
+  if (auto font = family.empty() ? std::nullopt : doc::fontExportName(family)) {
     std::string name = xmlEscaped(*font);
     out += "<w:rFonts w:ascii=\"" + name + "\" w:hAnsi=\"" + name + "\" w:cs=\"" + name + "\" w:eastAsia=\"" + name +
            "\"/>";

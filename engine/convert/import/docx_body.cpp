@@ -181,6 +181,10 @@ std::optional<std::string> cellVerticalAlign(pugi::xml_node tcPr) {
 
 }  // namespace
 
+void noteHeadersAndFooters(pugi::xml_node sectPr, DocumentContext& context) {
+  if (child(sectPr, "headerReference") || child(sectPr, "footerReference")) context.headersOrFooters = true;
+}
+
 std::string hyperlinkFromInstruction(std::string_view instruction) {
   std::vector<std::string> tokens;
   std::size_t at = 0;
@@ -343,7 +347,8 @@ void BodyWriter::paragraph(pugi::xml_node p) {
   else html_ += state.closeTag;
 
   for (pugi::xml_node textBox : state.textBoxes) container(textBox);
-  if (child(pPr, "sectPr")) {
+  if (pugi::xml_node sectPr = child(pPr, "sectPr")) {
+    noteHeadersAndFooters(sectPr, context_);
     closeLists();
     breakNode("section");
   }
@@ -565,6 +570,8 @@ void BodyWriter::runContent(pugi::xml_node r, const RunFormat& format, InlineSta
                                                  : context_.pictures.vml(c, relationships_);
       html_ += content.imageHtml;
       state.textBoxes.insert(state.textBoxes.end(), content.textBoxes.begin(), content.textBoxes.end());
+    } else if (name == "commentReference") {
+      context_.comments = true;
     } else if (name == "footnoteReference" || name == "endnoteReference") {
       noteReference(c, name == "endnoteReference", format, state);
     } else if (name == "fldChar") {

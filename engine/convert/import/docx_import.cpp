@@ -50,21 +50,6 @@ void appendNotes(Package& package, const Relationships& mainRelationships, std::
   html += "</ol>";
 }
 
-// What the editor has no place for is named once, so the user knows it was
-// in the file: comments, and headers and footers of any section.
-void reportLeftOut(pugi::xml_node body, const Relationships& relationships, MessageLog& log) {
-  if (!targetOfType(relationships, "comments").empty()) log.warning(kCommentsLeftOutWarning);
-  auto hasHeaderOrFooter = [](pugi::xml_node sectPr) {
-    return child(sectPr, "headerReference") || child(sectPr, "footerReference");
-  };
-  bool found = hasHeaderOrFooter(child(body, "sectPr"));
-  // Sections other than the last end in a paragraph's properties.
-  for (const pugi::xpath_node& sectPr : body.select_nodes(".//*[local-name()='pPr']/*[local-name()='sectPr']")) {
-    found = found || hasHeaderOrFooter(sectPr.node());
-  }
-  if (found) log.warning(kHeadersLeftOutWarning);
-}
-
 bool blank(const std::string& html) {
   return std::all_of(html.begin(), html.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
 }
@@ -91,7 +76,7 @@ DocxConversion convertDocxToHtml(const Bytes& bytes) {
   pugi::xml_node bodyNode = child(mainDocument.document_element(), "body");
   pugi::xml_node section = child(bodyNode, "sectPr");
   PictureReader pictures(package, log, pageFrameOf(section));
-  DocumentContext context{theme, styles, numbering, pictures, log, {}, {}};
+  DocumentContext context{theme, styles, numbering, pictures, log, {}, {}, false, false};
   std::string html;
   BodyWriter body(context, relationships, html);
   body.container(bodyNode);
@@ -100,7 +85,10 @@ DocxConversion convertDocxToHtml(const Bytes& bytes) {
   appendNotes(package, relationships, "footnotes", footnotes, context, html);
   appendNotes(package, relationships, "endnotes", endnotes, context, html);
 
-  reportLeftOut(bodyNode, relationships, log);
+  // What the editor has no place for is named once, so the user knows it was in the file.
+  noteHeadersAndFooters(section, context);
+  if (context.comments) log.warning(kCommentsLeftOutWarning);
+  if (context.headersOrFooters) log.warning(kHeadersLeftOutWarning);
 
   if (blank(html)) html = "<p></p>";
   return {std::move(html), log.take(), pageSettingsOf(section)};
