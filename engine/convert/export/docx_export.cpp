@@ -89,7 +89,7 @@ std::string headingStyle(int level, const doc::HeadingLook& look) {
   std::string id = "Heading" + std::to_string(level);
   return R"(<w:style w:type="paragraph" w:styleId=")" + id + R"("><w:name w:val="heading )" + std::to_string(level) +
          R"("/><w:basedOn w:val="Normal"/><w:next w:val="Normal"/><w:uiPriority w:val="9"/><w:qFormat/>)"
-         R"(<w:pPr><w:keepNext/><w:keepLines/><w:spacing w:before="240" w:after=")" +
+         R"(<w:pPr><w:keepNext/><w:keepLines/><w:spacing w:before="0" w:after=")" +
          std::to_string(doc::pointsToTwips(look.spaceAfterPoints)) + R"(" w:line="288" w:lineRule="auto"/><w:outlineLvl w:val=")" +
          std::to_string(level - 1) + R"("/></w:pPr><w:rPr><w:b/><w:bCs/>)" + sizeElements(look.sizePoints) +
          "</w:rPr></w:style>";
