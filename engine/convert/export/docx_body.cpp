@@ -227,18 +227,20 @@ class BodyWriter {
     for (const Json& item : nodeChildren(node)) {
       DepthGuard guard(depth_);
       bool numbered = false;
+      std::string itemXml;
       for (const Json& child : nodeChildren(item)) {
         std::string_view type = nodeType(child);
         if (type == "bulletList" || type == "orderedList") {
-          xml += list(child, type == "orderedList", std::min(level + 1, kMaxListLevel));
+          itemXml += list(child, type == "orderedList", std::min(level + 1, kMaxListLevel));
         } else if (type == "paragraph" || type == "heading") {
-          xml += listParagraph(numbered ? std::nullopt : std::optional<int>(numId), level, runs(child));
+          itemXml += listParagraph(numbered ? std::nullopt : std::optional<int>(numId), level, runs(child));
           numbered = true;
         } else {
-          xml += block(child, false);
+          itemXml += block(child, false);
         }
       }
-      if (!numbered) xml = listParagraph(numId, level, {}) + xml;
+      // An item's number needs a paragraph to stand in.
+      xml += numbered ? itemXml : listParagraph(numId, level, {}) + itemXml;
     }
     return xml;
   }
