@@ -334,7 +334,7 @@ std::optional<Json> textStyleReader(const Dom& dom, DomId id) {
   for (DomId at = id; at != kNoDom; at = dom[at].parent) {
     const DomNode& element = dom[at];
     if (element.isText || element.name != "span") continue;
-    StyleDeclarations declarations = readStyleDeclarations(element.attribute("style").value_or(""));
+    const StyleDeclarations& declarations = styleDeclarationsOf(element);
     for (const auto& [name, property] : kTextStyleProperties) {
       Json& slot = attrs[std::string(name)];
       std::optional<std::string> value = styleValue(declarations, property);
@@ -406,12 +406,16 @@ std::vector<TagRule> buildTagRules() {
 
 }  // namespace
 
-std::optional<std::string> styleOf(const DomNode& element, std::string_view property) {
+const StyleDeclarations& styleDeclarationsOf(const DomNode& element) {
   if (!element.styleDeclarations) {
     std::optional<std::string> style = element.attribute("style");
     element.styleDeclarations = style ? readStyleDeclarations(*style) : StyleDeclarations{};
   }
-  return styleValue(*element.styleDeclarations, property);
+  return *element.styleDeclarations;
+}
+
+std::optional<std::string> styleOf(const DomNode& element, std::string_view property) {
+  return styleValue(styleDeclarationsOf(element), property);
 }
 
 bool TagRule::matches(const DomNode& element) const {

@@ -74,6 +74,8 @@ Json nodeToJson(const Node& node) { return nodeToJson(Node(node)); }
 
 Json nodeToJson(Node&& node) {
   Json json = Json::object();
+  // type, attrs, content, marks, text at most: no growing on the way.
+  json.get_ref<Json::object_t&>().reserve(5);
   json["type"] = std::move(node.type);
   if (!node.attrs.empty()) json["attrs"] = std::move(node.attrs);
   if (!node.content.empty()) {

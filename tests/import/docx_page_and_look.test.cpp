@@ -67,9 +67,13 @@ TEST(DocxLook, LineSpacingKeepsExactAndAtLeastHeights) {
   parts.body = paragraph(R"(w:line="360" w:lineRule="exact")") + paragraph(R"(w:line="120" w:lineRule="atLeast")") +
                paragraph(R"(w:line="360" w:lineRule="atLeast")") + paragraph(R"(w:line="276" w:lineRule="auto")");
   std::string html = convertDocxToHtml(buildDocx(parts)).html;
-  EXPECT_TRUE(contains(html, R"(<p data-line-height="1.5">)")) << html;
-  EXPECT_TRUE(contains(html, R"(<p data-line-height="1">)")) << "at least a single line: " << html;
-  EXPECT_TRUE(contains(html, R"(<p data-line-height="1.5">x</p><p data-line-height="1.15">)")) << html;
+  std::vector<std::string> heights;
+  for (std::size_t at = 0; (at = html.find("data-line-height=\"", at)) != std::string::npos;) {
+    at += 18;
+    heights.push_back(html.substr(at, html.find('"', at) - at));
+  }
+  // 18 pt exact on 12 pt text; at least 6 pt (a single line wins); at least 18 pt; 1.15 lines.
+  EXPECT_EQ(heights, (std::vector<std::string>{"1.5", "1", "1.5", "1.15"})) << html;
 }
 
 TEST(DocxLook, TablesKeepTheirLinesCellShadingAndVerticalAlignment) {

@@ -51,11 +51,15 @@ int headingLevel(std::string_view styleName, std::optional<int> outlineLevel) {
   return 0;
 }
 
-// The branch of mc:AlternateContent to read: the fallback, which every reader
+// The branch of mc:AlternateContent to read: a choice that is a DrawingML
+// picture (some writers wrap anchored pictures so, with a VML fallback that
+// loses their place and wrapping), else the fallback, which every reader
 // understands, else the first choice.
 pugi::xml_node alternative(pugi::xml_node alternateContent) {
+  pugi::xml_node choice = child(alternateContent, "Choice");
+  if (choice && choice.select_node(".//*[local-name()='drawing']//*[local-name()='pic']")) return choice;
   if (pugi::xml_node fallback = child(alternateContent, "Fallback")) return fallback;
-  return child(alternateContent, "Choice");
+  return choice;
 }
 
 // One CSS family name, quoted unless it is a plain identifier sequence.
