@@ -54,4 +54,12 @@ describe("ink styles of text", () => {
     expect(contrastRatio(parseColour(shown)!, [255, 255, 0])).toBeGreaterThanOrEqual(4.5);
     expect(inkStyle(highlighted, light)).toBeNull();
   });
+
+  it("draws text on a shaded table cell to contrast with the cell", () => {
+    const plain = text([]);
+    const [, shown] = /color: (#[0-9a-f]{6})/.exec(inkStyle(plain, dark, "#d9e2f3") ?? "") ?? [];
+    expect(contrastRatio(parseColour(shown)!, [217, 226, 243])).toBeGreaterThanOrEqual(4.5);
+    expect(inkStyle(plain, dark)).toBeNull();
+    expect(inkStyle(plain, light, "#d9e2f3")).toBeNull();
+  });
 });

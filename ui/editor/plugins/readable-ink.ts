@@ -20,8 +20,11 @@ const LIGHT_PAPER: Paper = { dark: false, paper: [255, 255, 255], ink: [28, 23, 
 
 const key = new PluginKey<DecorationSet>("readableInk");
 
-/** The style a text node is drawn with beyond its marks, or null when its marks draw it right. */
-export function inkStyle(node: ProseNode, paper: Paper): string | null {
+/**
+ * The style a text node is drawn with beyond its marks, or null when its marks
+ * draw it right. `cell` is the shading of the table cell it sits in, if any.
+ */
+export function inkStyle(node: ProseNode, paper: Paper, cell: string | null = null): string | null {
   const lines: string[] = [];
   let colour: string | null = null;
   let highlight: string | null = null;
@@ -34,11 +37,11 @@ export function inkStyle(node: ProseNode, paper: Paper): string | null {
     }
   }
   const declarations: string[] = [];
-  if (paper.dark && (colour || highlight)) {
-    const background = (highlight && paper.colourOf(highlight)) || paper.paper;
+  if (paper.dark && (colour || highlight || cell)) {
+    const background = (highlight && paper.colourOf(highlight)) || (cell && paper.colourOf(cell)) || paper.paper;
     const wanted = (colour && paper.colourOf(colour)) || paper.ink;
     const shown = readableColour(wanted, background);
-    if (shown.some((c, i) => c !== wanted[i]) || (highlight && !colour)) declarations.push(`color: ${colourText(shown)}`);
+    if (shown.some((c, i) => c !== wanted[i]) || ((highlight || cell) && !colour)) declarations.push(`color: ${colourText(shown)}`);
   }
   if (lines.length) declarations.push(`text-decoration-line: ${lines.join(" ")}`, "text-decoration-color: currentColor");
   return declarations.length ? declarations.join("; ") : null;
@@ -46,12 +49,18 @@ export function inkStyle(node: ProseNode, paper: Paper): string | null {
 
 function decorations(doc: ProseNode, paper: Paper): DecorationSet {
   const found: Decoration[] = [];
-  doc.descendants((node, pos) => {
-    if (!node.isText) return true;
-    const style = inkStyle(node, paper);
-    if (style) found.push(Decoration.inline(pos, pos + node.nodeSize, { class: "pryn-ink", style }));
-    return false;
-  });
+  const walk = (parent: ProseNode, start: number, cell: string | null) => {
+    parent.forEach((node, offset) => {
+      const pos = start + offset;
+      if (node.isText) {
+        const style = inkStyle(node, paper, cell);
+        if (style) found.push(Decoration.inline(pos, pos + node.nodeSize, { class: "pryn-ink", style }));
+      } else {
+        walk(node, pos + 1, (node.attrs.background as string | null | undefined) ?? cell);
+      }
+    });
+  };
+  walk(doc, 0, null);
   return DecorationSet.create(doc, found);
 }
 
