@@ -206,9 +206,12 @@ namespace {
 
 Json attrsWithDefaults(const std::vector<AttrSpec>& specs, const Json& given) {
   Json attrs = Json::object();
+  // Every node and mark passes here: one lookup per attribute, no growing.
+  auto& fields = attrs.get_ref<Json::object_t&>();
+  fields.reserve(specs.size());
   for (const AttrSpec& spec : specs) {
-    bool present = given.is_object() && given.contains(spec.name);
-    attrs[spec.name] = present ? given[spec.name] : spec.defaultValue;
+    auto found = given.is_object() ? given.find(spec.name) : given.end();
+    fields.emplace_back(spec.name, found != given.end() ? *found : spec.defaultValue);
   }
   return attrs;
 }
