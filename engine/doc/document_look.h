@@ -2,7 +2,8 @@
 // How the page view draws a document that sets nothing itself: its font, size,
 // line height and paragraph spacing. Exporters write these as their format's
 // defaults so a saved file reopens looking as it did on screen; the page
-// view's style sheet (ui/editor/page-view/page-styles.ts) holds the same values.
+// view's style sheet (ui/editor/page-view/page-styles.ts, with the sizes of
+// ui/editor/paragraph-styles.ts) holds the same values.
 #include <string_view>
 
 namespace pryn::doc {
@@ -20,7 +21,7 @@ struct DocumentLook {
   HeadingLook heading1, heading2;
 };
 
-// 16 px text, paragraphs 0.85 em apart, headings of 26 and 20 px with 0.6 em after.
-inline constexpr DocumentLook kDocumentLook{"Palatino", 12, 1.15, 10, {19.5, 11.7}, {15, 9}};
+// 12 pt text, paragraphs 0.85 em apart, headings of 20 and 16 pt with 0.6 em after.
+inline constexpr DocumentLook kDocumentLook{"Palatino", 12, 1.15, 10, {20, 12}, {16, 9.6}};
 
 }  // namespace pryn::doc

@@ -276,8 +276,8 @@ TEST(DocxExport, DocumentDefaultsAreThePageViewsLook) {
   EXPECT_EQ(value("//w:rPrDefault//w:sz", "w:val"), "24");
   EXPECT_EQ(value("//w:pPrDefault//w:spacing", "w:line"), "276");
   EXPECT_EQ(value("//w:pPrDefault//w:spacing", "w:after"), "200");
-  EXPECT_EQ(value("//w:style[@w:styleId='Heading1']//w:sz", "w:val"), "39");
-  EXPECT_EQ(value("//w:style[@w:styleId='Heading2']//w:sz", "w:val"), "30");
+  EXPECT_EQ(value("//w:style[@w:styleId='Heading1']//w:sz", "w:val"), "40");
+  EXPECT_EQ(value("//w:style[@w:styleId='Heading2']//w:sz", "w:val"), "32");
 }
 
 TEST(DocxExport, SectionCarriesThePageSettings) {
