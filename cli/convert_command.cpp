@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ namespace fs = std::filesystem;
 struct ReadDocument {
   doc::Node document;
   std::vector<std::string> warnings;
+  std::optional<doc::PageSettings> page;  // the page a Word file sets
 };
 
 struct InputFormat {
@@ -40,9 +42,10 @@ struct OutputOptions {
   std::string title;
 };
 
+// Writers take the document to keep: no copy of a large tree is made on the way out.
 struct OutputFormat {
   std::string extension;
-  std::function<std::string(const doc::Json& document, const OutputOptions& options)> write;
+  std::function<std::string(doc::Node document, const OutputOptions& options)> write;
 };
 
 std::string readText(const fs::path& path) {
@@ -63,7 +66,9 @@ ReadDocument imported(const fs::path& path) {
     options.convertDocToDocx = [](const Bytes& doc) { return convert::convertDocToDocxWithLibreOffice(doc); };
   }
   convert::ImportResult result = convert::importFile(path.filename().string(), readWholeFile(path), options);
-  return fromHtml(result.html, std::move(result.warnings));
+  ReadDocument read = fromHtml(result.html, std::move(result.warnings));
+  read.page = result.pageSettings;
+  return read;
 }
 
 const std::vector<InputFormat>& inputFormats() {
@@ -85,17 +90,20 @@ const std::vector<InputFormat>& inputFormats() {
   return formats;
 }
 
-std::function<std::string(const doc::Json&, const OutputOptions&)> exporter(convert::ExportFormat format) {
-  return [format](const doc::Json& document, const OutputOptions& options) {
-    Bytes bytes = convert::exportDocument(document, format, {options.page, options.title});
+std::function<std::string(doc::Node, const OutputOptions&)> exporter(convert::ExportFormat format) {
+  return [format](doc::Node document, const OutputOptions& options) {
+    Bytes bytes = convert::exportDocument(doc::nodeToJson(std::move(document)), format, {options.page, options.title});
     return std::string(bytes.begin(), bytes.end());
   };
 }
 
 const std::vector<OutputFormat>& outputFormats() {
   static const std::vector<OutputFormat> formats = {
-      {".json", [](const doc::Json& document, const OutputOptions&) { return document.dump(2, ' ', false, doc::Json::error_handler_t::replace) + "\n"; }},
-      {".html", [](const doc::Json& document, const OutputOptions&) { return doc::renderDocumentHtml(doc::nodeFromJson(document)); }},
+      {".json",
+       [](doc::Node document, const OutputOptions&) {
+         return doc::nodeToJson(std::move(document)).dump(2, ' ', false, doc::Json::error_handler_t::replace) + "\n";
+       }},
+      {".html", [](doc::Node document, const OutputOptions&) { return doc::renderDocumentHtml(document); }},
       {".docx", exporter(convert::ExportFormat::Docx)},
       {".pdf", exporter(convert::ExportFormat::Pdf)},
       {".txt", exporter(convert::ExportFormat::Text)},
@@ -148,9 +156,10 @@ double marginInches(const std::string& text) {
 
 // Takes the page options out of `args`: --page-size letter|legal|a4,
 // --orientation portrait|landscape, --margins ALL or TOP,BOTTOM,LEFT,RIGHT
-// (inches) or normal|narrow|wide, --columns 1|2|3.
-doc::PageSettings takePageOptions(std::vector<std::string>& args) {
+// (inches) or normal|narrow|wide, --columns 1|2|3. Nothing when none is given.
+std::optional<doc::PageSettings> takePageOptions(std::vector<std::string>& args) {
   doc::PageSettings page;
+  bool given = false;
   for (size_t i = 0; i < args.size();) {
     const std::string& name = args[i];
     if (name != "--page-size" && name != "--orientation" && name != "--margins" && name != "--columns") {
@@ -158,6 +167,7 @@ doc::PageSettings takePageOptions(std::vector<std::string>& args) {
       continue;
     }
     if (i + 1 >= args.size()) throw UsageError{name + " needs a value"};
+    given = true;
     const std::string value = args[i + 1];
     if (name == "--page-size") {
       auto size = doc::pageSizeFromName(value);
@@ -186,12 +196,13 @@ doc::PageSettings takePageOptions(std::vector<std::string>& args) {
     }
     args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
   }
+  if (!given) return std::nullopt;
   return page;
 }
 
 int runConvert(const std::vector<std::string>& allArgs) {
   std::vector<std::string> args = allArgs;
-  const OutputOptions options{takePageOptions(args), {}};
+  const std::optional<doc::PageSettings> pageOptions = takePageOptions(args);
   const auto json = std::find(args.begin(), args.end(), "--json");
   const bool rebuildJson = json != args.end();
   if (rebuildJson) args.erase(json);
@@ -208,9 +219,9 @@ int runConvert(const std::vector<std::string>& allArgs) {
     throw UserError("Cannot read " + input.string() + ": " + error.what());
   }
   for (const std::string& warning : read.warnings) std::cerr << "pryn convert: warning: " << warning << "\n";
-  OutputOptions named = options;
-  named.title = input.stem().string();
-  writeFileAtomically(output, writer.write(doc::nodeToJson(read.document), named));
+  // Page options win; else the page the input sets, else the defaults.
+  OutputOptions named{pageOptions.value_or(read.page.value_or(doc::PageSettings{})), input.stem().string()};
+  writeFileAtomically(output, writer.write(std::move(read.document), named));
   return 0;
 }
 
@@ -222,7 +233,7 @@ const Registration registration{{
     "  .doc through LibreOffice where it is installed), Pages (.pages, its preview PDF) or text (.txt, .text);\n"
     "  the import's warnings go to standard error,\n"
     "  and writes document JSON or HTML, Word (.docx), PDF (.pdf), plain text (.txt) or Pryn Show (.prynshow).\n"
-    "  Page options for .docx, .pdf and .prynshow:\n"
+    "  Page options for .docx, .pdf and .prynshow (without them, a Word input's own page is kept):\n"
     "    --page-size letter|legal|a4      (default letter)\n"
     "    --orientation portrait|landscape (default portrait)\n"
     "    --margins INCHES | TOP,BOTTOM,LEFT,RIGHT | normal|narrow|wide (default 1 inch)\n"

@@ -73,6 +73,19 @@ convert::ImportOptions importOptions(const std::string& name) {
   return options;
 }
 
+// The page settings record the shell holds (the fields a file can set).
+json pageSettingsJson(const doc::PageSettings& settings) {
+  return {{"size", doc::pageSizeName(settings.size)},
+          {"orientation", doc::orientationName(settings.orientation)},
+          {"marginPreset", doc::marginPresetName(settings.marginPreset)},
+          {"margins",
+           {{"top", settings.margins.top},
+            {"bottom", settings.margins.bottom},
+            {"left", settings.margins.left},
+            {"right", settings.margins.right}}},
+          {"columns", settings.columns}};
+}
+
 // The import result for the page. The PDF's runs and pictures are only needed
 // for a later OCR pass of scanned pages, so they stay in the host as one JSON
 // blob, and only when there are scanned pages to read.
@@ -81,6 +94,7 @@ json importResultJson(convert::ImportResult result, BlobStore& blobs) {
               {"warnings", std::move(result.warnings)},
               {"kind", convert::fileKindName(result.kind)},
               {"scannedPages", result.scannedPages}};
+  if (result.pageSettings) answer["pageSettings"] = pageSettingsJson(*result.pageSettings);
   if (result.kind == convert::FileKind::Pdf && !result.scannedPages.empty()) {
     json runs = json::array();
     for (const rebuild::TextRun& run : result.pdfRuns) runs.push_back(rebuild::toJson(run));

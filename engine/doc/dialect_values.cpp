@@ -1,6 +1,7 @@
 #include "doc/dialect_values.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -269,6 +270,27 @@ bool hasNonSpace(std::string_view text) {
     if (!isJsSpace(nextCodePoint(text, at))) return true;
   }
   return false;
+}
+
+std::optional<std::string> linkScheme(std::string_view href) {
+  std::string cleaned;
+  for (char c : href) {
+    if (static_cast<unsigned char>(c) > 0x20 && c != 0x7f) cleaned += c;
+  }
+  if (cleaned.empty() || !std::isalpha(static_cast<unsigned char>(cleaned[0]))) return std::nullopt;
+  std::size_t at = 0;
+  while (at < cleaned.size() && (std::isalnum(static_cast<unsigned char>(cleaned[at])) || cleaned[at] == '+' ||
+                                 cleaned[at] == '.' || cleaned[at] == '-')) {
+    ++at;
+  }
+  if (at >= cleaned.size() || cleaned[at] != ':') return std::nullopt;
+  return lowerAscii(std::string_view(cleaned).substr(0, at));
+}
+
+bool isAllowedLinkHref(std::string_view href) {
+  std::optional<std::string> scheme = linkScheme(href);
+  return !scheme || *scheme == "http" || *scheme == "https" || *scheme == "mailto" || *scheme == "ftp" ||
+         *scheme == "tel";
 }
 
 }  // namespace pryn::doc

@@ -57,4 +57,11 @@ std::string trimJs(std::string_view text);
 // Whether a UTF-8 text holds a character outside JavaScript's \s class.
 bool hasNonSpace(std::string_view text);
 
+// The lower-cased scheme of a link address, ignoring control characters and
+// spaces as browsers do; nullopt for a relative address.
+std::optional<std::string> linkScheme(std::string_view href);
+// Whether a link keeps its address: relative ones and the schemes http, https,
+// mailto, ftp and tel; anything else (javascript:, data:, …) keeps only its text.
+bool isAllowedLinkHref(std::string_view href);
+
 }  // namespace pryn::doc

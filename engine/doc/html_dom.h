@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "doc/dialect_values.h"
+
 namespace pryn::doc {
 
 using DomId = int;
@@ -24,6 +26,10 @@ struct DomNode {
   DomId lastChild = kNoDom;
   DomId previous = kNoDom;
   DomId next = kNoDom;
+
+  // The `style` attribute's declarations, read once: the parse rules ask for
+  // one property at a time.
+  mutable std::optional<StyleDeclarations> styleDeclarations;
 
   std::optional<std::string> attribute(std::string_view attributeName) const;
   bool hasClass(std::string_view className) const;

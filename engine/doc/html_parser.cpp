@@ -329,9 +329,7 @@ class ParseContext {
   // Marks from the element's style: each watched property may add or clear
   // a mark (property values compare lower-cased).
   std::vector<Mark> readStyles(DomId id, std::vector<Mark> marks) {
-    std::optional<std::string> style = dom_[id].attribute("style");
-    if (!style) return marks;
-    StyleDeclarations declarations = readStyleDeclarations(*style);
+    const StyleDeclarations& declarations = styleDeclarationsOf(dom_[id]);
     if (declarations.empty()) return marks;
     const std::vector<StyleRule>& rules = styleRules();
     for (std::string_view property : matchedStyleProperties()) {

@@ -214,7 +214,30 @@ Attributes cellAttributes(const Node& node) {
   if (differs(attr(node, "colspan"), 1)) out.emplace_back("colspan", valueText(attr(node, "colspan")));
   if (differs(attr(node, "rowspan"), 1)) out.emplace_back("rowspan", valueText(attr(node, "rowspan")));
   if (isTruthy(attr(node, "colwidth"))) out.emplace_back("colwidth", valueText(attr(node, "colwidth")));
-  if (isTruthy(attr(node, "align"))) out.emplace_back("style", "text-align: " + valueText(attr(node, "align")));
+  if (isTruthy(attr(node, "background"))) out.emplace_back("data-background", valueText(attr(node, "background")));
+  std::string style;
+  auto declare = [&style](std::string_view property, const Json& value) {
+    if (!isTruthy(value)) return;
+    style += (style.empty() ? "" : "; ") + std::string(property) + ": " + valueText(value);
+  };
+  declare("text-align", attr(node, "align"));
+  declare("vertical-align", attr(node, "verticalAlign"));
+  declare("background-color", attr(node, "background"));
+  if (!style.empty()) out.emplace_back("style", style);
+  return out;
+}
+
+// The table's own border lines: data attributes, and the line its cells draw.
+Attributes tableBorderAttributes(const Node& table, std::string& style) {
+  Attributes out;
+  const Json& width = attr(table, "borderWidth");
+  if (!width.is_number()) return out;
+  const Json& colour = attr(table, "borderColor");
+  out.emplace_back("data-border-width", valueText(width));
+  if (isTruthy(colour)) out.emplace_back("data-border-color", valueText(colour));
+  style += "; --cell-border: ";
+  style += width.get<double>() > 0 ? valueText(width) + "pt solid " + (isTruthy(colour) ? valueText(colour) : "#000000")
+                                   : std::string("none");
   return out;
 }
 
@@ -248,7 +271,11 @@ Wrapper tableWrapper(const Node& table, const Schema& schema) {
     }
   }
   std::string style = (fixed && anyColumn ? "width: " : "min-width: ") + formatNumber(total) + "px";
-  return {openTag("table", {{"style", style}}) + "<colgroup>" + cols + "</colgroup><tbody>", "</tbody></table>"};
+  const NodeType* tableType = schema.node(table.type);
+  Node withAttrs{table.type, tableType ? tableType->computeAttrs(table.attrs) : table.attrs, {}, {}, {}};
+  Attributes attributes = tableBorderAttributes(withAttrs, style);
+  attributes.emplace_back("style", style);
+  return {openTag("table", attributes) + "<colgroup>" + cols + "</colgroup><tbody>", "</tbody></table>"};
 }
 
 // ---- breaks ----

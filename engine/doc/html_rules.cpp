@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <regex>
 
 #include "doc/dialect_values.h"
@@ -130,6 +131,16 @@ std::optional<Json> tabReader(const Dom& dom, DomId id) {
 // ---- tables ----
 
 constexpr std::array<std::string_view, 3> kCellAligns{"left", "center", "right"};
+constexpr std::array<std::string_view, 3> kCellVerticalAligns{"top", "middle", "bottom"};
+// Thicker lines than this are not a table border but a mistake.
+constexpr double kMaxBorderPoints = 12;
+
+// "#rrggbb", lower-cased; nullopt for any other text.
+std::optional<std::string> hexColour(const std::optional<std::string>& text) {
+  if (!text || text->size() != 7 || (*text)[0] != '#') return std::nullopt;
+  bool hex = std::all_of(text->begin() + 1, text->end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+  return hex ? std::optional<std::string>(lowerAscii(*text)) : std::nullopt;
+}
 constexpr double kMaxColspan = 1000;
 constexpr double kMaxRowspan = 65534;
 
@@ -202,6 +213,16 @@ std::optional<Json> cellReader(const Dom& dom, DomId id) {
   std::optional<std::string> align = oneOf(styleKeyword(cell, "text-align"), kCellAligns);
   if (!align) align = oneOf(cell.attribute("align"), kCellAligns);
   attrs["align"] = textOrNull(align);
+  attrs["verticalAlign"] = textOrNull(oneOf(styleKeyword(cell, "vertical-align"), kCellVerticalAligns));
+  attrs["background"] = textOrNull(hexColour(cell.attribute("data-background")));
+  return attrs;
+}
+
+std::optional<Json> tableReader(const Dom& dom, DomId id) {
+  Json attrs = Json::object();
+  std::optional<double> width = readDecimal(dom[id].attribute("data-border-width"));
+  attrs["borderWidth"] = width && *width >= 0 ? Json(jsonNumber(std::min(*width, kMaxBorderPoints))) : Json(nullptr);
+  attrs["borderColor"] = textOrNull(hexColour(dom[id].attribute("data-border-color")));
   return attrs;
 }
 
@@ -281,24 +302,6 @@ std::optional<Json> shapeReader(const Dom& dom, DomId id) {
 
 // ---- marks ----
 
-// Schemes a document link may carry; anything else (javascript:, data:, …)
-// is not a link and keeps only its text.
-bool isAllowedLinkHref(std::string_view href) {
-  std::string cleaned;
-  for (char c : href) {
-    if (static_cast<unsigned char>(c) > 0x20 && c != 0x7f) cleaned += c;
-  }
-  std::size_t at = 0;
-  if (cleaned.empty() || !std::isalpha(static_cast<unsigned char>(cleaned[0]))) return true;
-  while (at < cleaned.size() && (std::isalnum(static_cast<unsigned char>(cleaned[at])) || cleaned[at] == '+' ||
-                                 cleaned[at] == '.' || cleaned[at] == '-')) {
-    ++at;
-  }
-  if (at >= cleaned.size() || cleaned[at] != ':') return true;  // relative
-  std::string scheme = lowerAscii(std::string_view(cleaned).substr(0, at));
-  return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "ftp" || scheme == "tel";
-}
-
 std::optional<Json> linkReader(const Dom& dom, DomId id) {
   const DomNode& a = dom[id];
   std::string href = a.attribute("href").value_or("");
@@ -331,7 +334,7 @@ std::optional<Json> textStyleReader(const Dom& dom, DomId id) {
   for (DomId at = id; at != kNoDom; at = dom[at].parent) {
     const DomNode& element = dom[at];
     if (element.isText || element.name != "span") continue;
-    StyleDeclarations declarations = readStyleDeclarations(element.attribute("style").value_or(""));
+    const StyleDeclarations& declarations = styleDeclarationsOf(element);
     for (const auto& [name, property] : kTextStyleProperties) {
       Json& slot = attrs[std::string(name)];
       std::optional<std::string> value = styleValue(declarations, property);
@@ -386,7 +389,7 @@ std::vector<TagRule> buildTagRules() {
       {.tag = "hr", .node = "horizontalRule"},
       {.tag = "br", .node = "hardBreak"},
       {.tag = "span", .attribute = "data-tab", .node = "tab", .priority = 60, .getAttrs = tabReader},
-      {.tag = "table", .node = "table"},
+      {.tag = "table", .node = "table", .getAttrs = tableReader},
       {.tag = "tr", .node = "tableRow"},
       {.tag = "td", .node = "tableCell", .getAttrs = cellReader},
       {.tag = "th", .node = "tableHeader", .getAttrs = cellReader},
@@ -403,10 +406,16 @@ std::vector<TagRule> buildTagRules() {
 
 }  // namespace
 
+const StyleDeclarations& styleDeclarationsOf(const DomNode& element) {
+  if (!element.styleDeclarations) {
+    std::optional<std::string> style = element.attribute("style");
+    element.styleDeclarations = style ? readStyleDeclarations(*style) : StyleDeclarations{};
+  }
+  return *element.styleDeclarations;
+}
+
 std::optional<std::string> styleOf(const DomNode& element, std::string_view property) {
-  std::optional<std::string> style = element.attribute("style");
-  if (!style) return std::nullopt;
-  return styleValue(readStyleDeclarations(*style), property);
+  return styleValue(styleDeclarationsOf(element), property);
 }
 
 bool TagRule::matches(const DomNode& element) const {

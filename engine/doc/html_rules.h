@@ -41,6 +41,8 @@ struct StyleRule {
   std::function<bool(std::string_view value)> accepts = nullptr;
 };
 
+// The declarations of an element's style attribute, read on first use.
+const StyleDeclarations& styleDeclarationsOf(const DomNode& element);
 // One declaration of an element's style attribute, or nullopt.
 std::optional<std::string> styleOf(const DomNode& element, std::string_view property);
 

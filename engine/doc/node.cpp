@@ -71,13 +71,18 @@ void readChildren(const Json& children, Node& parent, int depth) {
 
 }  // namespace
 
-Json nodeToJson(const Node& node) {
+Json nodeToJson(const Node& node) { return nodeToJson(Node(node)); }
+
+Json nodeToJson(Node&& node) {
   Json json = Json::object();
-  json["type"] = node.type;
-  if (!node.attrs.empty()) json["attrs"] = node.attrs;
+  // type, attrs, content, marks, text at most: no growing on the way.
+  json.get_ref<Json::object_t&>().reserve(5);
+  json["type"] = std::move(node.type);
+  if (!node.attrs.empty()) json["attrs"] = std::move(node.attrs);
   if (!node.content.empty()) {
     Json content = Json::array();
-    for (const Node& child : node.content) content.push_back(nodeToJson(child));
+    content.get_ref<Json::array_t&>().reserve(node.content.size());
+    for (Node& child : node.content) content.push_back(nodeToJson(std::move(child)));
     json["content"] = std::move(content);
   }
   if (!node.marks.empty()) {
@@ -85,7 +90,7 @@ Json nodeToJson(const Node& node) {
     for (const Mark& mark : node.marks) marks.push_back(markToJson(mark));
     json["marks"] = std::move(marks);
   }
-  if (node.isText()) json["text"] = node.text;
+  if (json["type"] == "text") json["text"] = std::move(node.text);
   return json;
 }
 

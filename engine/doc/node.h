@@ -38,6 +38,8 @@ struct Node {
 constexpr int kMaxDocumentDepth = 1024;
 
 // The editor's JSON form of a node.
+Json nodeToJson(Node&& node);
+// The same for a node that stays as it is (it is copied first).
 Json nodeToJson(const Node& node);
 
 // Reads a node from its JSON form, keeping what it holds as it stands (no

@@ -20,7 +20,13 @@ std::vector<AttrSpec> withLayout(std::vector<AttrSpec> attrs) {
   return attrs;
 }
 
-std::vector<AttrSpec> cellAttrs() { return {{"colspan", 1}, {"rowspan", 1}, {"colwidth", nullptr}, {"align", nullptr}}; }
+std::vector<AttrSpec> cellAttrs() {
+  return {{"colspan", 1},         {"rowspan", 1},   {"colwidth", nullptr},
+          {"align", nullptr},     {"verticalAlign", nullptr}, {"background", nullptr}};
+}
+
+// A table's own border lines (points and "#rrggbb"); null: the default look.
+std::vector<AttrSpec> tableAttrs() { return {{"borderWidth", nullptr}, {"borderColor", nullptr}}; }
 
 std::vector<AttrSpec> imageAttrs() {
   return {{"src", nullptr},      {"alt", nullptr},       {"title", nullptr},     {"width", 200},
@@ -65,7 +71,7 @@ std::vector<NodeDeclaration> nodeDeclarations() {
       {.name = "horizontalRule", .groups = {"block"}},
       {.name = "hardBreak", .groups = {"inline"}, .isInline = true},
       {.name = "tab", .groups = {"inline"}, .attrs = {{"to", 0}}, .isInline = true},
-      {.name = "table", .groups = {"block"}, .content = "tableRow+"},
+      {.name = "table", .groups = {"block"}, .content = "tableRow+", .attrs = tableAttrs()},
       {.name = "tableRow", .content = "(tableCell | tableHeader)*"},
       {.name = "tableCell", .content = "block+", .attrs = cellAttrs()},
       {.name = "tableHeader", .content = "block+", .attrs = cellAttrs()},
@@ -200,9 +206,12 @@ namespace {
 
 Json attrsWithDefaults(const std::vector<AttrSpec>& specs, const Json& given) {
   Json attrs = Json::object();
+  // Every node and mark passes here: one lookup per attribute, no growing.
+  auto& fields = attrs.get_ref<Json::object_t&>();
+  fields.reserve(specs.size());
   for (const AttrSpec& spec : specs) {
-    bool present = given.is_object() && given.contains(spec.name);
-    attrs[spec.name] = present ? given[spec.name] : spec.defaultValue;
+    auto found = given.is_object() ? given.find(spec.name) : given.end();
+    fields.emplace_back(spec.name, found != given.end() ? *found : spec.defaultValue);
   }
   return attrs;
 }

@@ -163,6 +163,11 @@ export class App {
     );
   }
 
+  /** The window's content as PNG bytes. */
+  async screenshot() {
+    return Buffer.from(await request(this.base, "GET", `/session/${this.sessionId}/screenshot`), "base64");
+  }
+
   /** Host events the page received so far. */
   async events(name) {
     const all = (await this.exec("return window.__prynEvents || []")) ?? [];

@@ -133,28 +133,85 @@ TEST(DocxExport, ParagraphAttributesMapToProperties) {
   }
 }
 
-TEST(DocxExport, NumberedListsCountFromOneInEachList) {
+// The parsed numbering part, and what a numbering instance says about one level.
+struct NumberingPart {
+  pugi::xml_document document;
+  explicit NumberingPart(const std::string& xml) { EXPECT_TRUE(document.load_string(xml.c_str())); }
+  std::string level(const std::string& numId, int level, const char* element) const {
+    std::string abstractId = document.select_node(("//w:num[@w:numId='" + numId + "']/w:abstractNumId").c_str())
+                                 .node().attribute("w:val").value();
+    std::string xpath = "//w:abstractNum[@w:abstractNumId='" + abstractId + "']/w:lvl[@w:ilvl='" +
+                        std::to_string(level) + "']/" + element;
+    return document.select_node(xpath.c_str()).node().attribute("w:val").value();
+  }
+};
+
+TEST(DocxExport, EachOrderedListIsNumberedByItsOwnDefinition) {
   auto item = [](const std::string& value) { return node("listItem", {paragraph(value)}); };
-  Json first = node("orderedList", {item("a"), item("b"), item("c")}, {{"start", 5}});
+  Json first = node("orderedList", {item("a"), item("b"), item("c")}, {{"start", 5}, {"type", "i"}});
   Json second = node("orderedList", {item("d")});
   Package package(documentOf({first, second}));
-  EXPECT_EQ(package.paragraphTexts(), (std::vector<std::string>{"1. a", "2. b", "3. c", "1. d"}));
+  EXPECT_EQ(package.paragraphTexts(), (std::vector<std::string>{"a", "b", "c", "d"})) << "numbers are not text";
   EXPECT_EQ(package.attr("w:p/w:pPr/w:spacing", "w:after"), "80");
-  EXPECT_FALSE(package.first("w:p/w:pPr/w:numPr"));
+  std::vector<std::string> numIds;
+  for (pugi::xml_node p : package.all("w:p")) numIds.push_back(p.select_node("w:pPr/w:numPr/w:numId").node().attribute("w:val").value());
+  EXPECT_EQ(numIds[0], numIds[2]);
+  EXPECT_NE(numIds[0], numIds[3]) << "the second list starts again";
+  NumberingPart numbering(package.parts["word/numbering.xml"]);
+  EXPECT_EQ(numbering.level(numIds[0], 0, "w:start"), "5");
+  EXPECT_EQ(numbering.level(numIds[0], 0, "w:numFmt"), "lowerRoman");
+  EXPECT_EQ(numbering.level(numIds[3], 0, "w:start"), "1");
+  EXPECT_EQ(numbering.level(numIds[3], 0, "w:numFmt"), "decimal");
 }
 
-TEST(DocxExport, BulletItemRunsItsNestedListIntoOneParagraph) {
-  Json nested = node("bulletList", {node("listItem", {paragraph("inner")})});
-  Json item = node("listItem", {paragraph("outer ", {{"textAlign", "center"}}), nested});
-  Package package(documentOf({node("bulletList", {item})}));
+TEST(DocxExport, NestedListsKeepTheirLevels) {
+  auto item = [](const std::string& value, Json more = Json::array()) {
+    Json content = Json::array({paragraph(value)});
+    for (Json& child : more) content.push_back(std::move(child));
+    return node("listItem", std::move(content));
+  };
+  Json numbered = node("orderedList", {item("step")}, {{"type", "a"}});
+  Json inner = node("bulletList", {item("inner", {numbered})});
+  Json outer = node("bulletList", {item("outer", {paragraph("more of outer"), inner}), item("last")});
+  Package package(documentOf({outer}));
+  EXPECT_EQ(package.paragraphTexts(), (std::vector<std::string>{"outer", "more of outer", "inner", "step", "last"}));
+  auto levelOf = [](pugi::xml_node p) { return std::string(p.select_node("w:pPr/w:numPr/w:ilvl").node().attribute("w:val").value()); };
   auto paragraphs = package.all("w:p");
-  ASSERT_EQ(paragraphs.size(), 1u);
-  EXPECT_EQ(Package::textOf(paragraphs[0]), "outer inner");
-  EXPECT_STREQ(paragraphs[0].select_node("w:pPr/w:numPr/w:ilvl").node().attribute("w:val").value(), "0");
-  EXPECT_FALSE(paragraphs[0].select_node("w:pPr/w:jc"));
+  EXPECT_EQ(levelOf(paragraphs[0]), "0");
+  EXPECT_EQ(levelOf(paragraphs[1]), "") << "a further paragraph of an item is not numbered";
+  EXPECT_EQ(paragraphs[1].select_node("w:pPr/w:ind").node().attribute("w:left").value(), std::string("720"));
+  EXPECT_EQ(levelOf(paragraphs[2]), "1");
+  EXPECT_EQ(levelOf(paragraphs[3]), "2");
+  EXPECT_EQ(levelOf(paragraphs[4]), "0");
+  NumberingPart numbering(package.parts["word/numbering.xml"]);
+  EXPECT_EQ(numbering.level("1", 8, "w:numFmt"), "bullet") << "bullets define all nine levels";
+  std::string stepList = paragraphs[3].select_node("w:pPr/w:numPr/w:numId").node().attribute("w:val").value();
+  EXPECT_EQ(numbering.level(stepList, 2, "w:numFmt"), "lowerLetter");
 }
 
-TEST(DocxExport, TablesShadeTheFirstRowAndHeadersAndDropNestedTables) {
+TEST(DocxExport, LinksBecomeHyperlinksWithRelationships) {
+  auto linked = [](const std::string& value, const std::string& href) {
+    return text(value, {{{"type", "link"}, {"attrs", {{"href", href}}}}});
+  };
+  Package package(documentOf({node("paragraph", {linked("site", "https://example.com/a?b=1&c=2"), text(" and "),
+                                                linked("again", "https://example.com/a?b=1&c=2"),
+                                                linked("mail", "mailto:someone@example.com"), linked("top", "#top"),
+                                                linked("script", "javascript:alert(1)"), linked("local", "notes.html")})}));
+  auto links = package.all("w:p/w:hyperlink");
+  ASSERT_EQ(links.size(), 4u) << "script and relative links stay plain text";
+  EXPECT_EQ(Package::textOf(links[0]), "site");
+  EXPECT_STREQ(links[0].attribute("r:id").value(), links[1].attribute("r:id").value()) << "one relationship per address";
+  EXPECT_STREQ(links[3].attribute("w:anchor").value(), "top");
+  pugi::xml_document relationships;
+  ASSERT_TRUE(relationships.load_string(package.parts["word/_rels/document.xml.rels"].c_str()));
+  std::string xpath = std::string("//Relationship[@Id='") + links[0].attribute("r:id").value() + "']";
+  pugi::xml_node relationship = relationships.select_node(xpath.c_str()).node();
+  EXPECT_STREQ(relationship.attribute("Target").value(), "https://example.com/a?b=1&c=2");
+  EXPECT_STREQ(relationship.attribute("TargetMode").value(), "External");
+  EXPECT_EQ(Package::textOf(package.first("w:p")), "site and againmailtopscriptlocal");
+}
+
+TEST(DocxExport, TablesWithoutALookOfTheirOwnGetTheDefaultOne) {
   auto cell = [](const std::string& type, Json content, Json attrs = Json::object()) {
     return node(type, std::move(content), std::move(attrs));
   };
@@ -173,6 +230,7 @@ TEST(DocxExport, TablesShadeTheFirstRowAndHeadersAndDropNestedTables) {
   EXPECT_EQ(package.attr("w:tbl/w:tblPr/w:tblW", "w:w"), "5000");
   EXPECT_EQ(package.attr("w:tbl/w:tblPr/w:tblW", "w:type"), "pct");
   EXPECT_EQ(package.attr("w:tbl/w:tblPr/w:tblBorders/w:insideV", "w:sz"), "4");
+  EXPECT_EQ(package.attr("w:tbl/w:tblPr/w:tblBorders/w:insideV", "w:color"), "C9BBA6");
   auto shaded = [&](size_t row, size_t column) {
     std::string xpath = "w:tbl/w:tr[" + std::to_string(row) + "]/w:tc[" + std::to_string(column) + "]/w:tcPr/w:shd";
     return package.attr(xpath.c_str(), "w:fill");
@@ -181,9 +239,45 @@ TEST(DocxExport, TablesShadeTheFirstRowAndHeadersAndDropNestedTables) {
   EXPECT_EQ(shaded(1, 2), "E8DCC9");
   EXPECT_EQ(shaded(2, 1), "E8DCC9");
   EXPECT_EQ(shaded(2, 2), "");
-  EXPECT_FALSE(package.first("w:tbl//w:gridSpan")) << "merged cells are written unmerged";
+  EXPECT_EQ(package.attr("w:tbl/w:tr[1]/w:tc[1]/w:tcPr/w:gridSpan", "w:val"), "2");
+  EXPECT_EQ(package.all("w:tbl/w:tblGrid/w:gridCol").size(), 3u);
   EXPECT_EQ(Package::textOf(package.first("w:tbl/w:tr[2]/w:tc[2]")), "d");
   EXPECT_TRUE(package.first("w:tbl/w:tr[3]/w:tc/w:p")) << "an empty cell still holds a paragraph";
+}
+
+TEST(DocxExport, TablesKeepTheirOwnLinesShadingMergesAndAlignment) {
+  Json table = node("table",
+                    {node("tableRow", {node("tableHeader", {paragraph("head")}, {{"background", "#d9e2f3"}, {"verticalAlign", "middle"}}),
+                                       node("tableCell", {paragraph("tall")}, {{"rowspan", 2}, {"colwidth", {120}}})}),
+                     node("tableRow", {node("tableCell", {paragraph("below")}, {{"verticalAlign", "bottom"}})})},
+                    {{"borderWidth", 0.75}, {"borderColor", "#1f3864"}});
+  Json bare = node("table", {node("tableRow", {node("tableCell", {paragraph("x")})})}, {{"borderWidth", 0}});
+  Package package(documentOf({table, bare}));
+  EXPECT_EQ(package.attr("w:tbl[1]/w:tblPr/w:tblBorders/w:top", "w:sz"), "6");
+  EXPECT_EQ(package.attr("w:tbl[1]/w:tblPr/w:tblBorders/w:insideH", "w:color"), "1f3864");
+  EXPECT_EQ(package.attr("w:tbl[1]/w:tr[1]/w:tc[1]/w:tcPr/w:shd", "w:fill"), "d9e2f3");
+  EXPECT_EQ(package.attr("w:tbl[1]/w:tr[1]/w:tc[2]/w:tcPr/w:shd", "w:fill"), "") << "no default shading beside the table's own";
+  EXPECT_EQ(package.attr("w:tbl[1]/w:tr[1]/w:tc[1]/w:tcPr/w:vAlign", "w:val"), "center");
+  EXPECT_EQ(package.attr("w:tbl[1]/w:tr[1]/w:tc[2]/w:tcPr/w:vMerge", "w:val"), "restart");
+  EXPECT_EQ(package.attr("w:tbl[1]/w:tr[2]/w:tc[1]/w:tcPr/w:vAlign", "w:val"), "bottom");
+  EXPECT_TRUE(package.first("w:tbl[1]/w:tr[2]/w:tc[2]/w:tcPr/w:vMerge")) << "the merged cell continues in the row below";
+  EXPECT_EQ(package.attr("w:tbl[1]/w:tr[2]/w:tc[2]/w:tcPr/w:vMerge", "w:val"), "");
+  EXPECT_EQ(package.attr("w:tbl[2]/w:tblPr/w:tblBorders/w:left", "w:val"), "nil");
+}
+
+TEST(DocxExport, DocumentDefaultsAreThePageViewsLook) {
+  Package package(documentOf({paragraph("x")}));
+  pugi::xml_document styles;
+  ASSERT_TRUE(styles.load_string(package.parts["word/styles.xml"].c_str()));
+  auto value = [&styles](const char* xpath, const char* name) {
+    return std::string(styles.select_node(xpath).node().attribute(name).value());
+  };
+  EXPECT_EQ(value("//w:rPrDefault//w:rFonts", "w:ascii"), "Palatino");
+  EXPECT_EQ(value("//w:rPrDefault//w:sz", "w:val"), "24");
+  EXPECT_EQ(value("//w:pPrDefault//w:spacing", "w:line"), "276");
+  EXPECT_EQ(value("//w:pPrDefault//w:spacing", "w:after"), "200");
+  EXPECT_EQ(value("//w:style[@w:styleId='Heading1']//w:sz", "w:val"), "40");
+  EXPECT_EQ(value("//w:style[@w:styleId='Heading2']//w:sz", "w:val"), "32");
 }
 
 TEST(DocxExport, SectionCarriesThePageSettings) {

@@ -60,7 +60,8 @@ TEST(DocxRoundTrip, TextHeadingsListsAndTablesComeBack) {
   EXPECT_EQ(textOf(blocks[2]), "Body text");
   EXPECT_EQ(nodeType(blocks[3]), "bulletList");
   EXPECT_EQ(textOf(blocks[3]), "apple|pear");
-  EXPECT_EQ(textOf(blocks[4]), "1. one") << "numbers are written as text";
+  EXPECT_EQ(nodeType(blocks[4]), "orderedList");
+  EXPECT_EQ(textOf(blocks[4]), "one");
   EXPECT_EQ(nodeType(blocks[5]), "table");
   EXPECT_EQ(textOf(blocks[5]), "a|b|c|d");
 }

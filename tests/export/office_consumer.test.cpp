@@ -47,7 +47,7 @@ TEST(OfficeConsumer, LibreOfficeOpensAndPrintsOurWordFiles) {
   columns.size = doc::PageSize::Legal;
   const std::vector<OfficeCase> cases = {
       {"rich", richDocument(), {}, "612 x 792 pts",
-       {"Quarterly report", "Sales rose sharply in May & June <est.>", "apples", "pears", "1. first", "2. second",
+       {"Quarterly report", "Sales rose sharply in May & June <est.>", "apples", "pears", "1.", "first", "2.", "second",
         "Region", "Total", "North", "42", "Second page"}},
       {"landscape", documentOf({paragraph("Wide page")}), landscape, "841.", {"Wide page"}},
       {"columns", documentOf({paragraph("Left column"), node("columnBreak"), paragraph("Right column")}), columns,

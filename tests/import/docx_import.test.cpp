@@ -69,7 +69,7 @@ TEST(DocxImport, WriterDocumentKeepsFormatting) {
   expectContains(html,
                  {"<p style=\"text-align: center\"", "font-family: Liberation Mono; font-size: 14pt; color: #c00000",
                   "<p style=\"text-align: right\" data-indent-left=\"1\"", "<p style=\"text-align: justify\"",
-                  "background-color: #ffff00\">Highlighted", "<u><span", "<td colspan=\"2\" colwidth=\"60,58\">",
+                  "background-color: #ffff00\">Highlighted", "<u><span", "<td colspan=\"2\" colwidth=\"60,58\" style=\"vertical-align: middle\">",
                   "<td rowspan=\"2\"", "width=\"80\" height=\"60\" data-natural-width=\"40\" data-natural-height=\"30\" data-wrap=\"square\"",
                   "</p><div data-break=\"page\"></div><p"},
                  "writer");
@@ -154,7 +154,8 @@ TEST(DocxImport, InlineContentAndBreaks) {
        "<p style=\"text-align: justify\" data-indent-left=\"0.5\" data-indent-first=\"-0.25\" data-indent-right=\"0.25\" "
        "data-space-before=\"12\" data-space-after=\"6\" data-line-height=\"1.5\" data-shade=\"#fff2cc\" data-border=\"bottom\" "
        "data-tab-stops=\"2\">x</p>"},
-      {"exact line spacing is not a multiple", paragraph(run("x"), "<w:spacing w:line=\"300\" w:lineRule=\"exact\"/>"), "<p>x</p>"},
+      {"exact 15 pt lines on Word's 10 pt text", paragraph(run("x"), "<w:spacing w:line=\"300\" w:lineRule=\"exact\"/>"),
+       "<p data-line-height=\"1.5\">x</p>"},
       {"tabs past the stops use half-inch defaults",
        paragraph("<w:r><w:tab/><w:t>a</w:t><w:tab/><w:t>b</w:t></w:r>", "<w:tabs><w:tab w:val=\"left\" w:pos=\"1080\"/></w:tabs>"),
        "<p data-tab-stops=\"0.75\"><span data-tab=\"1\" data-to=\"0.75\"></span>a<span data-tab=\"1\" data-to=\"1\"></span>b</p>"},

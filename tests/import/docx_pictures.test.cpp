@@ -116,15 +116,28 @@ TEST(DocxPictures, WrapModes) {
 }
 
 // The editor reads a zero offset as 1 inch, so left/top-aligned pictures get the smallest offset it keeps.
-TEST(DocxPictures, AlignedPicturesStayAtTheirEdge) {
-  std::string body = "<w:p><w:r><w:drawing><wp:anchor><wp:positionH relativeFrom=\"column\"><wp:align>left</wp:align></wp:positionH>"
-                     "<wp:positionV relativeFrom=\"line\"><wp:align>top</wp:align></wp:positionV>"
-                     "<wp:extent cx=\"9525\" cy=\"9525\"/><wp:wrapSquare/>"
-                     "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic>"
-                     "<pic:blipFill><a:blip r:embed=\"rPic\"/></pic:blipFill></pic:pic></a:graphicData></a:graphic>"
-                     "</wp:anchor></w:drawing></w:r></w:p>";
-  EXPECT_NE(convert(withMedia(body, kPng)).html.find("data-wrap=\"square\" data-float-x=\"0.01\" data-float-y=\"0.01\" data-pos-from=\"margin\""),
-            std::string::npos);
+TEST(DocxPictures, AlignedPicturesArePlacedOnTheSectionsPage) {
+  struct Case {
+    std::string horizontal, vertical;  // relativeFrom and align
+    std::string expected;
+  };
+  // A one-inch picture on a letter page with 1-inch margins (6.5 × 9 inches of text).
+  const std::vector<Case> cases = {
+      {R"(column"><wp:align>left)", R"(line"><wp:align>top)", R"(data-float-x="0.01" data-float-y="0.01" data-pos-from="margin")"},
+      {R"(margin"><wp:align>center)", R"(margin"><wp:align>bottom)", R"(data-float-x="2.75" data-float-y="8" data-pos-from="margin")"},
+      {R"(page"><wp:align>right)", R"(page"><wp:align>center)", R"(data-float-x="7.5" data-float-y="5")"},
+  };
+  for (const Case& c : cases) {
+    std::string body = "<w:p><w:r><w:drawing><wp:anchor><wp:positionH relativeFrom=\"" + c.horizontal +
+                       "</wp:align></wp:positionH><wp:positionV relativeFrom=\"" + c.vertical +
+                       "</wp:align></wp:positionV><wp:extent cx=\"914400\" cy=\"914400\"/><wp:wrapSquare/>"
+                       "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic>"
+                       "<pic:blipFill><a:blip r:embed=\"rPic\"/></pic:blipFill></pic:pic></a:graphicData></a:graphic>"
+                       "</wp:anchor></w:drawing></w:r></w:p>"
+                       R"(<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:bottom="1440" w:left="1440" w:right="1440"/></w:sectPr>)";
+    std::string html = convert(withMedia(body, kPng)).html;
+    EXPECT_NE(html.find("data-wrap=\"square\" " + c.expected), std::string::npos) << c.horizontal << "\n" << html;
+  }
 }
 
 TEST(DocxPictures, VmlImageDataAndTextBoxes) {

@@ -10,6 +10,8 @@ export interface ImportResult {
   warnings: string[];
   kind: FileKind;
   scannedPages: number[];
+  /** The page a Word file sets (paper, orientation, margins, columns), as the shell's page settings. */
+  pageSettings?: Record<string, unknown>;
   /** A blob of {pdfRuns, pdfImages}, only for a PDF with scanned pages. */
   pdfData?: string;
 }

@@ -7,6 +7,7 @@
 const EDITOR_CSS = `
 .ProseMirror { position: relative; isolation: isolate; word-wrap: break-word; white-space: pre-wrap; white-space: break-spaces; font-variant-ligatures: none; font-feature-settings: "liga" 0; }
 .ProseMirror pre { white-space: pre-wrap; }
+.ProseMirror u, .ProseMirror s { text-decoration-color: transparent; }
 .ProseMirror li { position: relative; }
 .ProseMirror-hideselection *::selection { background: transparent; }
 .ProseMirror-hideselection { caret-color: transparent; }

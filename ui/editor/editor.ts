@@ -41,6 +41,7 @@ import { editorKeys } from "./plugins/keys";
 import { links } from "./plugins/links";
 import { objectKeys } from "./plugins/object-keys";
 import { placeholder } from "./plugins/placeholder";
+import { readableInk } from "./plugins/readable-ink";
 import { trailingParagraph } from "./plugins/trailing-paragraph";
 import { ImageView } from "./views/image-view";
 import { ShapeView } from "./views/shape-view";
@@ -82,6 +83,7 @@ export function editorPlugins(): Plugin[] {
     tabWidths(),
     tableEditing(),
     placeholder(),
+    readableInk(),
   ];
 }
 

@@ -7,7 +7,7 @@ import { readDecimal, readInteger, readStyleDeclarations, styleKeyword } from ".
 import { layoutAttrSpecs, readLayoutAttrs, renderLayoutAttrs } from "./paragraph-layout";
 import { imageAttrSpecs, readImageAttrs, renderImageAttrs } from "./image-attrs";
 import { readShapeAttrs, renderShapeAttrs, shapeAttrSpecs } from "./shape-attrs";
-import { cellAttrSpecs, readCellAttrs, renderCellAttrs, renderTable } from "./table-attrs";
+import { cellAttrSpecs, readCellAttrs, readTableAttrs, renderCellAttrs, renderTable, tableAttrSpecs } from "./table-attrs";
 import { isAllowedLinkHref } from "./link-rules";
 
 type Element = HTMLElement;
@@ -142,7 +142,8 @@ const nodes: Record<string, NodeSpec> = {
     content: "tableRow+",
     tableRole: "table",
     isolating: true,
-    parseDOM: [{ tag: "table" }],
+    attrs: tableAttrSpecs,
+    parseDOM: [{ tag: "table", getAttrs: (dom) => readTableAttrs(dom as HTMLElement) }],
     toDOM: (node) => renderTable(node),
   },
   tableRow: {

@@ -1,9 +1,12 @@
 // Table cells and the table's column group: how spans, column widths and cell
 // alignment are read and written.
 import type { Attrs, DOMOutputSpec, Node } from "prosemirror-model";
-import { oneOf, readInteger, styleKeyword, styleOf } from "./dialect-values";
+import { oneOf, readDecimal, readInteger, styleKeyword, styleOf } from "./dialect-values";
 
 export const CELL_ALIGNS = ["left", "center", "right"] as const;
+export const CELL_VERTICAL_ALIGNS = ["top", "middle", "bottom"] as const;
+/** Thicker lines than this are not a table border but a mistake. */
+const MAX_BORDER_POINTS = 12;
 /** Columns without a width are drawn at least this wide (pixels). */
 export const CELL_MIN_WIDTH = 25;
 /** The HTML limits on spans; larger values are clamped as browsers do. */
@@ -15,7 +18,29 @@ export const cellAttrSpecs = {
   rowspan: { default: 1 },
   colwidth: { default: null as number[] | null },
   align: { default: null as string | null },
+  verticalAlign: { default: null as string | null },
+  background: { default: null as string | null },
 };
+
+/** A table's own border lines (points and "#rrggbb"); null: the default look. */
+export const tableAttrSpecs = {
+  borderWidth: { default: null as number | null },
+  borderColor: { default: null as string | null },
+};
+
+/** "#rrggbb", lower-cased; null for any other text. */
+function hexColour(text: string | null): string | null {
+  return text !== null && /^#[0-9a-fA-F]{6}$/.test(text) ? text.toLowerCase() : null;
+}
+
+/** Reads a `table`'s own border lines. */
+export function readTableAttrs(table: HTMLElement): Attrs {
+  const width = readDecimal(table.getAttribute("data-border-width"));
+  return {
+    borderWidth: width !== null && width >= 0 ? Math.min(width, MAX_BORDER_POINTS) : null,
+    borderColor: hexColour(table.getAttribute("data-border-color")),
+  };
+}
 
 /** Reads a `td` or `th`. */
 export function readCellAttrs(cell: HTMLElement): Attrs {
@@ -25,6 +50,8 @@ export function readCellAttrs(cell: HTMLElement): Attrs {
     rowspan: readSpan(cell.getAttribute("rowspan"), MAX_ROWSPAN),
     colwidth: readColwidthAttribute(cell.getAttribute("colwidth"), colspan) ?? readTableColumnWidths(cell, colspan),
     align: oneOf(styleKeyword(cell, "text-align"), CELL_ALIGNS) ?? oneOf(cell.getAttribute("align"), CELL_ALIGNS),
+    verticalAlign: oneOf(styleKeyword(cell, "vertical-align"), CELL_VERTICAL_ALIGNS),
+    background: hexColour(cell.getAttribute("data-background")),
   };
 }
 
@@ -74,7 +101,13 @@ export function renderCellAttrs(attrs: Attrs): Record<string, string> {
   if (attrs.colspan !== 1) out.colspan = String(attrs.colspan);
   if (attrs.rowspan !== 1) out.rowspan = String(attrs.rowspan);
   if (attrs.colwidth) out.colwidth = (attrs.colwidth as number[]).join(",");
-  if (attrs.align) out.style = `text-align: ${attrs.align}`;
+  if (attrs.background) out["data-background"] = attrs.background;
+  const style = [
+    attrs.align && `text-align: ${attrs.align}`,
+    attrs.verticalAlign && `vertical-align: ${attrs.verticalAlign}`,
+    attrs.background && `background-color: ${attrs.background}`,
+  ].filter(Boolean);
+  if (style.length) out.style = style.join("; ");
   return out;
 }
 
@@ -97,6 +130,14 @@ export function renderTable(table: Node): DOMOutputSpec {
       cols.push(["col", { style: width ? `width: ${width}px` : `min-width: ${CELL_MIN_WIDTH}px` }]);
     }
   });
-  const style = fixed && cols.length ? `width: ${total}px` : `min-width: ${total}px`;
-  return ["table", { style }, ["colgroup", ...cols], ["tbody", 0]];
+  let style = fixed && cols.length ? `width: ${total}px` : `min-width: ${total}px`;
+  const attrs: Record<string, string> = {};
+  const { borderWidth, borderColor } = table.attrs as { borderWidth: number | null; borderColor: string | null };
+  if (borderWidth !== null) {
+    attrs["data-border-width"] = String(borderWidth);
+    if (borderColor) attrs["data-border-color"] = borderColor;
+    style += `; --cell-border: ${borderWidth > 0 ? `${borderWidth}pt solid ${borderColor ?? "#000000"}` : "none"}`;
+  }
+  attrs.style = style;
+  return ["table", attrs, ["colgroup", ...cols], ["tbody", 0]];
 }

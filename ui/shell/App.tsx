@@ -96,6 +96,7 @@ export function App() {
         htmlToJson: documentJsonOfHtml,
         pageSettings: () => live.current.pageSettings,
         resetPageSettings: () => setPageSettings(DEFAULT_PAGE_SETTINGS),
+        usePageSettings: (settings) => setPageSettings({ ...DEFAULT_PAGE_SETTINGS, ...settings } as PageSettings),
         desktop,
       }),
     [],

@@ -7,6 +7,7 @@
 
 #include "convert/export/data_url.h"
 #include "convert/export/xml_text.h"
+#include "doc/dialect_values.h"
 #include "doc/fonts.h"
 
 namespace pryn::convert {
@@ -57,7 +58,7 @@ std::string textRun(std::string_view text, const std::string& properties = {}) {
 // Paragraph properties in the order the package schema wants them.
 struct ParagraphProperties {
   std::string style;
-  bool bullet = false;
+  std::optional<std::pair<int, int>> numbering;  // numId and level
   std::string borders;
   std::string shade;
   std::vector<double> tabStops;
@@ -70,7 +71,10 @@ struct ParagraphProperties {
   std::string xml() const {
     std::string out;
     if (!style.empty()) out += R"(<w:pStyle w:val=")" + style + "\"/>";
-    if (bullet) out += R"(<w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr>)";
+    if (numbering) {
+      out += "<w:numPr>" + valueElement("w:ilvl", numbering->second) + valueElement("w:numId", numbering->first) +
+             "</w:numPr>";
+    }
     if (!borders.empty()) out += "<w:pBdr>" + borders + "</w:pBdr>";
     if (!shade.empty()) out += shading(shade);
     if (!tabStops.empty()) {
@@ -90,6 +94,11 @@ struct ParagraphProperties {
     return out.empty() ? out : "<w:pPr>" + out + "</w:pPr>";
   }
 };
+
+// Absolute addresses only: a relative one has nothing to point at in the file.
+bool isExportedLinkTarget(const std::string& target) {
+  return doc::linkScheme(target).has_value() && doc::isAllowedLinkHref(target);
+}
 
 std::string paragraphXml(const ParagraphProperties& properties, const std::string& runs) {
   return "<w:p>" + properties.xml() + (runs.empty() ? "<w:r/>" : runs) + "</w:p>";
@@ -151,7 +160,8 @@ std::string runProperties(const Json& textNode) {
     const Json& value = markAttr(*style, name);
     return value.is_string() ? value.get<std::string>() : std::string();
   };
-  if (auto font = doc::fontExportName(styleText("fontFamily"))) {
+  std::string family = styleText("fontFamily");
+  if (auto font = family.empty() ? std::nullopt : doc::fontExportName(family)) {
     std::string name = xmlEscaped(*font);
     out += "<w:rFonts w:ascii=\"" + name + "\" w:hAnsi=\"" + name + "\" w:cs=\"" + name + "\" w:eastAsia=\"" + name +
            "\"/>";
@@ -197,7 +207,7 @@ class BodyWriter {
       return paragraphXml(properties, runs(node));
     }
     if (type == "paragraph") return paragraphXml(layoutProperties(node, kDefaultSpaceAfter), runs(node));
-    if (type == "bulletList" || type == "orderedList") return list(node, type == "orderedList");
+    if (type == "bulletList" || type == "orderedList") return list(node, type == "orderedList", 0);
     if (type == "image") return pictureParagraph(node);
     if (type == "horizontalRule") {
       return R"(<w:p><w:pPr><w:pBdr><w:bottom w:val="single" w:sz="6" w:space="1" w:color="999999"/></w:pBdr></w:pPr></w:p>)";
@@ -209,17 +219,50 @@ class BodyWriter {
     return blocks(node, inCell);
   }
 
-  std::string list(const Json& node, bool ordered) {
+  // A list's items as numbered paragraphs at `level`; an item's further
+  // paragraphs stay in it (indented, unnumbered) and nested lists go one level deeper.
+  std::string list(const Json& node, bool ordered, int level) {
+    int numId = ordered ? orderedList(node, level) : kBulletNumId;
     std::string xml;
-    int number = 0;
     for (const Json& item : nodeChildren(node)) {
-      ParagraphProperties properties;
-      properties.bullet = !ordered;
-      properties.after = kListSpaceAfter;
-      std::string prefix = ordered ? textRun(std::to_string(++number) + ". ") : std::string();
-      xml += paragraphXml(properties, prefix + runs(item));
+      DepthGuard guard(depth_);
+      bool numbered = false;
+      std::string itemXml;
+      for (const Json& child : nodeChildren(item)) {
+        std::string_view type = nodeType(child);
+        if (type == "bulletList" || type == "orderedList") {
+          itemXml += list(child, type == "orderedList", std::min(level + 1, kMaxListLevel));
+        } else if (type == "paragraph" || type == "heading") {
+          itemXml += listParagraph(numbered ? std::nullopt : std::optional<int>(numId), level, runs(child));
+          numbered = true;
+        } else {
+          itemXml += block(child, false);
+        }
+      }
+      // An item's number needs a paragraph to stand in.
+      xml += numbered ? itemXml : listParagraph(numId, level, {}) + itemXml;
     }
     return xml;
+  }
+
+  static std::string listParagraph(std::optional<int> numId, int level, const std::string& runs) {
+    ParagraphProperties properties;
+    properties.after = kListSpaceAfter;
+    if (numId) {
+      properties.numbering = std::make_pair(*numId, level);
+    } else {
+      properties.indent = "<w:ind" + attribute("w:left", listIndentTwips(level)) + "/>";
+    }
+    return paragraphXml(properties, runs);
+  }
+
+  int orderedList(const Json& node, int level) {
+    int numId = kBulletNumId + 1 + static_cast<int>(body_.orderedLists.size());
+    std::string type = textAttr(node, "type");
+    if (type != "a" && type != "A" && type != "i" && type != "I") type = "1";
+    double start = numberAttr(node, "start").value_or(1);
+    body_.orderedLists.push_back({numId, level, type, static_cast<int>(std::clamp(start, 0.0, 32767.0))});
+    return numId;
   }
 
   // The runs of an inline content; a list item's children all add theirs.
@@ -229,7 +272,7 @@ class BodyWriter {
       DepthGuard guard(depth_);
       std::string_view type = nodeType(child);
       if (type == "text") {
-        xml += textRun(nodeText(child), runProperties(child));
+        xml += linked(child, textRun(nodeText(child), runProperties(child)));
       } else if (type == "hardBreak") {
         xml += "<w:r><w:br/></w:r>";
       } else if (type == "tab") {
@@ -243,6 +286,25 @@ class BodyWriter {
     return xml;
   }
 
+  // The run inside a hyperlink when the text carries a link the editor allows.
+  std::string linked(const Json& textNode, std::string run) {
+    const Json* link = findMark(textNode, "link");
+    if (link == nullptr) return run;
+    const Json& href = markAttr(*link, "href");
+    std::string target = href.is_string() ? href.get<std::string>() : std::string();
+    if (target.size() > 1 && target.front() == '#') {
+      return "<w:hyperlink w:anchor=\"" + xmlEscaped(std::string_view(target).substr(1)) + "\">" + run + "</w:hyperlink>";
+    }
+    if (!isExportedLinkTarget(target)) return run;
+    auto known = std::find_if(body_.links.begin(), body_.links.end(),
+                              [&target](const DocxLink& link) { return link.target == target; });
+    if (known == body_.links.end()) {
+      body_.links.push_back({"rIdLink" + std::to_string(body_.links.size() + 1), target});
+      known = std::prev(body_.links.end());
+    }
+    return "<w:hyperlink r:id=\"" + known->relationshipId + "\">" + run + "</w:hyperlink>";
+  }
+
   std::string pictureParagraph(const Json& image) {
     auto run = picture(image);
     if (!run) return {};
@@ -253,46 +315,159 @@ class BodyWriter {
     return paragraphXml(properties, *run);
   }
 
-  std::string table(const Json& node) {
-    const Json& rows = nodeChildren(node);
-    size_t columns = 1;
-    for (const Json& row : rows) columns = std::max(columns, nodeChildren(row).size());
-    std::string xml = R"(<w:tbl><w:tblPr><w:tblW w:w="5000" w:type="pct"/><w:tblBorders>)";
-    for (std::string_view side : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
-      xml += "<w:" + std::string(side) + " " + std::string(kTableLine) + "/>";
-    }
-    xml += R"(</w:tblBorders><w:tblLook w:val="0000"/></w:tblPr><w:tblGrid>)";
-    long long textWidth = page_.widthTwips - inchesToTwips(page_.margins.left) - inchesToTwips(page_.margins.right);
-    long long columnWidth = std::max(1LL, textWidth / page_.columns / static_cast<long long>(columns));
-    for (size_t i = 0; i < columns; ++i) xml += "<w:gridCol" + attribute("w:w", columnWidth) + "/>";
-    xml += "</w:tblGrid>";
-    bool firstRow = true;
-    bool anyRow = false;
-    for (const Json& row : rows) {
+  // One grid position of a table: the cell that starts there, or the part of
+  // a cell above that reaches down into this row.
+  struct GridCell {
+    const Json* cell = nullptr;
+    int colspan = 1;
+    bool continuesAbove = false;
+    bool header = false;
+  };
+
+  // The cells placed on a grid: colspans take columns, rowspans reserve the
+  // same columns in the rows below.
+  static std::vector<std::vector<GridCell>> tableGrid(const Json& node) {
+    std::vector<std::vector<GridCell>> grid;
+    std::vector<std::pair<int, GridCell>> reserved;  // per column: rows still covered, and by what
+    for (const Json& row : nodeChildren(node)) {
       if (nodeType(row) != "tableRow") continue;
-      anyRow = true;
-      xml += "<w:tr>";
-      std::string cells;
+      std::vector<GridCell> cells;
+      size_t column = 0;
+      auto takeReserved = [&] {
+        while (column < reserved.size() && reserved[column].first > 0) {
+          GridCell covered = reserved[column].second;
+          --reserved[column].first;
+          cells.push_back(covered);
+          column += static_cast<size_t>(covered.colspan);
+        }
+      };
       for (const Json& cell : nodeChildren(row)) {
         std::string_view type = nodeType(cell);
         if (type != "tableCell" && type != "tableHeader") continue;
-        cells += tableCell(cell, firstRow || type == "tableHeader");
+        takeReserved();
+        int colspan = static_cast<int>(std::clamp(numberAttr(cell, "colspan").value_or(1), 1.0, 63.0));
+        int rowspan = static_cast<int>(std::clamp(numberAttr(cell, "rowspan").value_or(1), 1.0, 1000.0));
+        GridCell placed{&cell, colspan, false, type == "tableHeader"};
+        cells.push_back(placed);
+        if (reserved.size() < column + colspan) reserved.resize(column + colspan);
+        GridCell below = placed;
+        below.continuesAbove = true;
+        reserved[column] = {rowspan - 1, below};
+        column += static_cast<size_t>(colspan);
       }
-      // A row needs a cell to be valid.
-      xml += cells.empty() ? tableCell(Json::object(), firstRow) : cells;
-      xml += "</w:tr>";
-      firstRow = false;
+      takeReserved();
+      grid.push_back(std::move(cells));
     }
-    // A table without rows cannot be written; it is left out.
-    return anyRow ? xml + "</w:tbl>" : std::string();
+    return grid;
   }
 
-  std::string tableCell(const Json& cell, bool shaded) {
+  // Column widths in twips: the cells' own widths (pixels) where every column
+  // has one, else equal parts of the text width.
+  std::vector<long long> columnWidths(const std::vector<std::vector<GridCell>>& grid) const {
+    size_t columns = 1;
+    for (const auto& row : grid) {
+      size_t width = 0;
+      for (const GridCell& cell : row) width += static_cast<size_t>(cell.colspan);
+      columns = std::max(columns, width);
+    }
+    std::vector<long long> widths(columns, 0);
+    for (const auto& row : grid) {
+      size_t column = 0;
+      for (const GridCell& cell : row) {
+        const Json& own = nodeAttr(*cell.cell, "colwidth");
+        for (int i = 0; i < cell.colspan && column + i < columns; ++i) {
+          auto pixels = own.is_array() && i < static_cast<int>(own.size()) ? finiteNumber(own[i]) : std::nullopt;
+          if (pixels && *pixels > 0 && widths[column + i] == 0) {
+            widths[column + i] = inchesToTwips(doc::pixelsToInches(*pixels));
+          }
+        }
+        column += static_cast<size_t>(cell.colspan);
+      }
+    }
+    if (std::all_of(widths.begin(), widths.end(), [](long long width) { return width > 0; })) return widths;
+    long long textWidth = page_.widthTwips - inchesToTwips(page_.margins.left) - inchesToTwips(page_.margins.right);
+    widths.assign(columns, std::max(1LL, textWidth / page_.columns / static_cast<long long>(columns)));
+    return widths;
+  }
+
+  // The table's own lines, or the default ones when it has none.
+  static std::string tableBorders(const Json& node) {
+    std::string line(kTableLine);
+    if (auto points = numberAttr(node, "borderWidth")) {
+      std::string colour = hexColourDigits(textAttr(node, "borderColor")).value_or("000000");
+      long long eighths = rounded(std::clamp(*points, 0.0, 12.0) * 8);
+      line = eighths > 0 ? R"(w:val="single")" + attribute("w:sz", std::max(2LL, eighths)) +
+                               R"( w:space="0" w:color=")" + colour + "\""
+                         : std::string(R"(w:val="nil")");
+    }
+    std::string xml = "<w:tblBorders>";
+    for (std::string_view side : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
+      xml += "<w:" + std::string(side) + " " + line + "/>";
+    }
+    return xml + "</w:tblBorders>";
+  }
+
+  // Whether the table carries a look of its own (lines or cell colours): then
+  // the default header shading stays off.
+  static bool hasOwnLook(const Json& node, const std::vector<std::vector<GridCell>>& grid) {
+    if (numberAttr(node, "borderWidth")) return true;
+    for (const auto& row : grid) {
+      for (const GridCell& cell : row) {
+        if (hexColourDigits(textAttr(*cell.cell, "background"))) return true;
+      }
+    }
+    return false;
+  }
+
+  std::string table(const Json& node) {
+    std::vector<std::vector<GridCell>> grid = tableGrid(node);
+    // A table without rows cannot be written; it is left out.
+    if (grid.empty()) return {};
+    std::string xml = R"(<w:tbl><w:tblPr><w:tblW w:w="5000" w:type="pct"/>)" + tableBorders(node) +
+                      R"(<w:tblLayout w:type="fixed"/><w:tblLook w:val="0000"/></w:tblPr><w:tblGrid>)";
+    std::vector<long long> widths = columnWidths(grid);
+    for (long long width : widths) xml += "<w:gridCol" + attribute("w:w", width) + "/>";
+    xml += "</w:tblGrid>";
+    bool defaultShading = !hasOwnLook(node, grid);
+    for (size_t r = 0; r < grid.size(); ++r) {
+      xml += "<w:tr>";
+      size_t column = 0;
+      for (const GridCell& cell : grid[r]) {
+        long long width = 0;
+        for (int i = 0; i < cell.colspan && column + i < widths.size(); ++i) width += widths[column + i];
+        bool shaded = defaultShading && (r == 0 || cell.header);
+        xml += tableCell(cell, width, shaded);
+        column += static_cast<size_t>(cell.colspan);
+      }
+      // A row needs a cell to be valid.
+      if (grid[r].empty()) xml += R"(<w:tc><w:tcPr><w:tcW w:w="0" w:type="auto"/></w:tcPr><w:p/></w:tc>)";
+      xml += "</w:tr>";
+    }
+    return xml + "</w:tbl>";
+  }
+
+  std::string tableCell(const GridCell& cell, long long width, bool defaultShading) {
     DepthGuard guard(depth_);
-    std::string xml = R"(<w:tc><w:tcPr><w:tcW w:w="0" w:type="auto"/>)";
-    if (shaded) xml += shading("E8DCC9");
+    const Json& node = *cell.cell;
+    std::string xml = "<w:tc><w:tcPr><w:tcW" + attribute("w:w", width) + R"( w:type="dxa"/>)";
+    if (cell.colspan > 1) xml += valueElement("w:gridSpan", cell.colspan);
+    if (cell.continuesAbove) {
+      xml += "<w:vMerge/>";
+    } else if (numberAttr(node, "rowspan").value_or(1) > 1) {
+      xml += R"(<w:vMerge w:val="restart"/>)";
+    }
+    if (auto fill = hexColourDigits(textAttr(node, "background"))) {
+      xml += shading(*fill);
+    } else if (defaultShading) {
+      xml += shading("E8DCC9");
+    }
+    std::string vertical = textAttr(node, "verticalAlign");
+    if (vertical == "middle") vertical = "center";
+    if (vertical == "top" || vertical == "center" || vertical == "bottom") {
+      xml += R"(<w:vAlign w:val=")" + vertical + "\"/>";
+    }
     xml += "</w:tcPr>";
-    std::string content = blocks(cell, true);
+    std::string content = cell.continuesAbove ? std::string() : blocks(node, true);
     return xml + (content.empty() ? "<w:p/>" : content) + "</w:tc>";
   }
 

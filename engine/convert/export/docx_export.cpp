@@ -1,7 +1,12 @@
 #include "convert/export/docx_export.h"
 
+#include <cmath>
+
 #include "convert/export/docx_body.h"
+#include "convert/export/xml_text.h"
 #include "convert/export/zip_writer.h"
+#include "doc/document_look.h"
+#include "doc/fonts.h"
 
 namespace pryn::convert {
 
@@ -46,7 +51,7 @@ std::string packageRelationships() {
          "</Relationships>";
 }
 
-std::string documentRelationships(const std::vector<DocxPicture>& pictures) {
+std::string documentRelationships(const DocxBody& body) {
   std::string types(kRelationshipTypes);
   std::string xml = std::string(kXmlDeclaration) +
                     R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" +
@@ -54,8 +59,12 @@ std::string documentRelationships(const std::vector<DocxPicture>& pictures) {
                     relationship("rId2", types + "/numbering", "numbering.xml") +
                     relationship("rId3", types + "/settings", "settings.xml") +
                     relationship("rId4", types + "/fontTable", "fontTable.xml");
-  for (const DocxPicture& picture : pictures) {
+  for (const DocxPicture& picture : body.pictures) {
     xml += relationship(picture.relationshipId, types + "/image", "media/" + picture.fileName);
+  }
+  for (const DocxLink& link : body.links) {
+    xml += "<Relationship Id=\"" + link.relationshipId + "\" Type=\"" + types + "/hyperlink\" Target=\"" +
+           xmlEscaped(link.target) + R"(" TargetMode="External"/>)";
   }
   return xml + "</Relationships>";
 }
@@ -69,34 +78,84 @@ std::string documentPart(const std::string& body) {
          body + "</w:body></w:document>";
 }
 
-std::string headingStyle(int level, int halfPoints) {
+int halfPoints(double points) { return static_cast<int>(std::lround(points * 2)); }
+
+std::string sizeElements(double points) {
+  std::string value = std::to_string(halfPoints(points));
+  return R"(<w:sz w:val=")" + value + R"("/><w:szCs w:val=")" + value + "\"/>";
+}
+
+std::string headingStyle(int level, const doc::HeadingLook& look) {
   std::string id = "Heading" + std::to_string(level);
   return R"(<w:style w:type="paragraph" w:styleId=")" + id + R"("><w:name w:val="heading )" + std::to_string(level) +
          R"("/><w:basedOn w:val="Normal"/><w:next w:val="Normal"/><w:uiPriority w:val="9"/><w:qFormat/>)"
-         R"(<w:pPr><w:keepNext/><w:keepLines/><w:spacing w:before="240"/><w:outlineLvl w:val=")" +
-         std::to_string(level - 1) + R"("/></w:pPr><w:rPr><w:b/><w:bCs/><w:sz w:val=")" + std::to_string(halfPoints) +
-         R"("/><w:szCs w:val=")" + std::to_string(halfPoints) + R"("/></w:rPr></w:style>)";
+         R"(<w:pPr><w:keepNext/><w:keepLines/><w:spacing w:before="0" w:after=")" +
+         std::to_string(doc::pointsToTwips(look.spaceAfterPoints)) + R"(" w:line="288" w:lineRule="auto"/><w:outlineLvl w:val=")" +
+         std::to_string(level - 1) + R"("/></w:pPr><w:rPr><w:b/><w:bCs/>)" + sizeElements(look.sizePoints) +
+         "</w:rPr></w:style>";
 }
 
+// The document defaults are the page view's look, so a reader that knows
+// nothing of the editor shows the same font, size, line height and spacing.
 std::string stylesPart() {
+  const doc::DocumentLook& look = doc::kDocumentLook;
+  std::string font = xmlEscaped(doc::fontExportName(look.fontFamily).value_or("Palatino"));
   return std::string(kXmlDeclaration) + "<w:styles xmlns:w=\"" + std::string(kMainNamespace) + "\">" +
-         R"(<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Calibri" w:hAnsi="Calibri" w:cs="Calibri" w:eastAsia="Calibri"/>)"
-         R"(<w:sz w:val="22"/><w:szCs w:val="22"/><w:lang w:val="en-US"/></w:rPr></w:rPrDefault>)"
-         R"(<w:pPrDefault><w:pPr><w:spacing w:after="0" w:line="240" w:lineRule="auto"/></w:pPr></w:pPrDefault></w:docDefaults>)"
+         R"(<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=")" + font + R"(" w:hAnsi=")" + font +
+         R"(" w:cs=")" + font + R"(" w:eastAsia=")" + font + R"("/>)" + sizeElements(look.sizePoints) +
+         R"(<w:lang w:val="en-US"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after=")" +
+         std::to_string(doc::pointsToTwips(look.spaceAfterPoints)) + R"(" w:line=")" +
+         std::to_string(static_cast<int>(std::lround(look.lineHeight * 240))) +
+         R"(" w:lineRule="auto"/></w:pPr></w:pPrDefault></w:docDefaults>)"
          R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/><w:qFormat/></w:style>)" +
-         headingStyle(1, 32) + headingStyle(2, 26) +
+         headingStyle(1, look.heading1) + headingStyle(2, look.heading2) +
          R"(<w:style w:type="table" w:default="1" w:styleId="TableNormal"><w:name w:val="Normal Table"/><w:uiPriority w:val="99"/><w:semiHidden/>)"
          R"(<w:tblPr><w:tblInd w:w="0" w:type="dxa"/><w:tblCellMar><w:top w:w="0" w:type="dxa"/><w:left w:w="108" w:type="dxa"/>)"
          R"(<w:bottom w:w="0" w:type="dxa"/><w:right w:w="108" w:type="dxa"/></w:tblCellMar></w:tblPr></w:style>)"
          "</w:styles>";
 }
 
-std::string numberingPart() {
-  return std::string(kXmlDeclaration) + "<w:numbering xmlns:w=\"" + std::string(kMainNamespace) + "\">" +
-         R"(<w:abstractNum w:abstractNumId="0"><w:multiLevelType w:val="singleLevel"/>)"
-         R"(<w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="bullet"/><w:lvlText w:val="•"/><w:lvlJc w:val="left"/>)"
-         R"(<w:pPr><w:ind w:left="720" w:hanging="360"/></w:pPr></w:lvl></w:abstractNum>)"
-         R"(<w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num></w:numbering>)";
+std::string listLevel(int level, std::string_view format, std::string_view text, int start) {
+  return "<w:lvl w:ilvl=\"" + std::to_string(level) + R"("><w:start w:val=")" + std::to_string(start) +
+         R"("/><w:numFmt w:val=")" + std::string(format) + R"("/><w:lvlText w:val=")" + std::string(text) +
+         R"("/><w:lvlJc w:val="left"/><w:pPr><w:ind w:left=")" + std::to_string(listIndentTwips(level)) +
+         R"(" w:hanging="360"/></w:pPr></w:lvl>)";
+}
+
+std::string numberFormat(std::string_view type) {
+  if (type == "a") return "lowerLetter";
+  if (type == "A") return "upperLetter";
+  if (type == "i") return "lowerRoman";
+  if (type == "I") return "upperRoman";
+  return "decimal";
+}
+
+// One definition with nine levels for every bullet list, and one for each
+// ordered list (its number kind and start at the level it sits at).
+std::string numberingPart(const DocxBody& body) {
+  static constexpr std::string_view kBullets[] = {"\u2022", "\u25E6", "\u25AA"};
+  std::string xml = std::string(kXmlDeclaration) + "<w:numbering xmlns:w=\"" + std::string(kMainNamespace) + "\">";
+  auto abstract = [&xml](int id, const std::string& levels) {
+    xml += "<w:abstractNum w:abstractNumId=\"" + std::to_string(id) +
+           R"("><w:multiLevelType w:val="hybridMultilevel"/>)" + levels + "</w:abstractNum>";
+  };
+  std::string bulletLevels;
+  for (int level = 0; level <= kMaxListLevel; ++level) bulletLevels += listLevel(level, "bullet", kBullets[level % 3], 1);
+  abstract(kBulletNumId, bulletLevels);
+  for (const DocxOrderedList& list : body.orderedLists) {
+    std::string levels;
+    for (int level = 0; level <= kMaxListLevel; ++level) {
+      bool own = level == list.level;
+      levels += listLevel(level, numberFormat(own ? list.type : "1"), "%" + std::to_string(level + 1) + ".",
+                          own ? list.start : 1);
+    }
+    abstract(list.numId, levels);
+  }
+  for (int numId = kBulletNumId; numId <= kBulletNumId + static_cast<int>(body.orderedLists.size()); ++numId) {
+    xml += "<w:num w:numId=\"" + std::to_string(numId) + R"("><w:abstractNumId w:val=")" + std::to_string(numId) +
+           R"("/></w:num>)";
+  }
+  return xml + "</w:numbering>";
 }
 
 std::string settingsPart() {
@@ -108,10 +167,8 @@ std::string settingsPart() {
 
 std::string fontTablePart() {
   std::string xml = std::string(kXmlDeclaration) + "<w:fonts xmlns:w=\"" + std::string(kMainNamespace) + "\">";
-  for (std::string_view font : {"Calibri", "Times New Roman"}) {
-    xml += "<w:font w:name=\"" + std::string(font) + R"("><w:charset w:val="00"/><w:family w:val=")" +
-           (font == "Calibri" ? "swiss" : "roman") + R"("/><w:pitch w:val="variable"/></w:font>)";
-  }
+  std::string font = xmlEscaped(doc::fontExportName(doc::kDocumentLook.fontFamily).value_or("Palatino"));
+  xml += "<w:font w:name=\"" + font + R"("><w:charset w:val="00"/><w:family w:val="roman"/><w:pitch w:val="variable"/></w:font>)";
   return xml + "</w:fonts>";
 }
 
@@ -139,9 +196,9 @@ Bytes exportDocx(const Json& document, const doc::PageSettings& settings) {
   addXml("[Content_Types].xml", contentTypes());
   addXml("_rels/.rels", packageRelationships());
   addXml("word/document.xml", documentPart(body.xml));
-  addXml("word/_rels/document.xml.rels", documentRelationships(body.pictures));
+  addXml("word/_rels/document.xml.rels", documentRelationships(body));
   addXml("word/styles.xml", stylesPart());
-  addXml("word/numbering.xml", numberingPart());
+  addXml("word/numbering.xml", numberingPart(body));
   addXml("word/settings.xml", settingsPart());
   addXml("word/fontTable.xml", fontTablePart());
   addXml("docProps/core.xml", corePropertiesPart());

@@ -45,6 +45,10 @@ ZipWriter::~ZipWriter() {
   if (members_->target != nullptr) zip_source_free(members_->target);
 }
 
+// zlib's fastest level: about a third of the default's time on document XML,
+// for files a few percent larger.
+constexpr int kDeflateLevel = 1;
+
 void ZipWriter::add(std::string_view name, std::string_view contents, ZipCompression compression) {
   zip_t* archive = members_->archive;
   if (archive == nullptr) fail("the archive is already closed");
@@ -58,7 +62,7 @@ void ZipWriter::add(std::string_view name, std::string_view contents, ZipCompres
   }
   bool stored = compression == ZipCompression::Stored;
   if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                               stored ? 0 : 6) != 0) {
+                               stored ? 0 : kDeflateLevel) != 0) {
     fail(archiveError(archive));
   }
 }

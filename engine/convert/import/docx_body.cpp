@@ -15,6 +15,8 @@ namespace {
 // Deeper nesting than this (content controls in tables in text boxes ...) is left out.
 constexpr int kMaxDepth = 48;
 constexpr double kTwipsPerInch = 1440;
+// Word's text size when nothing sets one.
+constexpr double kDefaultTextPoints = 10;
 
 struct Attributes {
   std::string text;
@@ -49,11 +51,15 @@ int headingLevel(std::string_view styleName, std::optional<int> outlineLevel) {
   return 0;
 }
 
-// The branch of mc:AlternateContent to read: the fallback, which every reader
+// The branch of mc:AlternateContent to read: a choice that is a DrawingML
+// picture (some writers wrap anchored pictures so, with a VML fallback that
+// loses their place and wrapping), else the fallback, which every reader
 // understands, else the first choice.
 pugi::xml_node alternative(pugi::xml_node alternateContent) {
+  pugi::xml_node choice = child(alternateContent, "Choice");
+  if (choice && choice.select_node(".//*[local-name()='drawing']//*[local-name()='pic']")) return choice;
   if (pugi::xml_node fallback = child(alternateContent, "Fallback")) return fallback;
-  return child(alternateContent, "Choice");
+  return choice;
 }
 
 // One CSS family name, quoted unless it is a plain identifier sequence.
@@ -132,7 +138,52 @@ std::string textOfDescendants(pugi::xml_node node, std::string_view name) {
   return text;
 }
 
+// The paragraph's line height as a multiple of its text size. An exact or
+// at-least height (in points) becomes the multiple it gives the paragraph's
+// own size; an at-least height never goes below a single line.
+std::optional<double> lineHeightOf(const ParagraphFormat& format, const RunFormat& paragraphRun) {
+  if (format.lineMultiple) return *format.lineMultiple;
+  if (!format.lineTwips) return std::nullopt;
+  double size = paragraphRun.fontSizePt.value_or(kDefaultTextPoints);
+  if (size <= 0) return std::nullopt;
+  double multiple = *format.lineTwips / 20 / size;
+  return format.lineAtLeast ? std::max(multiple, 1.0) : multiple;
+}
+
+// A table's own lines as data attributes: from its borders, else from its
+// first cell's (some writers draw every table line per cell). A table that
+// sets no line has none of its own and keeps the editor's look.
+void addTableBorders(pugi::xml_node tbl, pugi::xml_node firstCell, Attributes& attributes) {
+  pugi::xml_node borders = child(child(tbl, "tblPr"), "tblBorders");
+  if (!borders) borders = child(child(firstCell, "tcPr"), "tcBorders");
+  if (!borders) return;
+  pugi::xml_node line;
+  for (std::string_view side : {"top", "insideH", "left", "start", "bottom", "right", "end", "insideV"}) {
+    if ((line = child(borders, side))) break;
+  }
+  if (!line) return;
+  std::string_view kind = text(line, "val");
+  if (kind == "nil" || kind == "none") {
+    attributes.add("data-border-width", "0");
+    return;
+  }
+  // Sizes are eighths of a point; a line without one is Word's thinnest.
+  attributes.addNumber("data-border-width", std::clamp(number(line, "sz").value_or(4) / 8, 0.25, 12.0), 2);
+  if (auto colour = hexColour(text(line, "color"))) attributes.add("data-border-color", *colour);
+}
+
+std::optional<std::string> cellVerticalAlign(pugi::xml_node tcPr) {
+  std::string_view value = childValue(tcPr, "vAlign").value_or("");
+  if (value == "center") return "middle";
+  if (value == "bottom") return "bottom";
+  return std::nullopt;
+}
+
 }  // namespace
+
+void noteHeadersAndFooters(pugi::xml_node sectPr, DocumentContext& context) {
+  if (child(sectPr, "headerReference") || child(sectPr, "footerReference")) context.headersOrFooters = true;
+}
 
 std::string hyperlinkFromInstruction(std::string_view instruction) {
   std::vector<std::string> tokens;
@@ -267,7 +318,9 @@ void BodyWriter::paragraph(pugi::xml_node p) {
   addLength("data-indent-right", format.indentRight, kTwipsPerInch);
   addLength("data-space-before", format.spaceBeforeTwips, 20);
   addLength("data-space-after", format.spaceAfterTwips, 20);
-  if (format.lineMultiple) attributes.addNumber("data-line-height", *format.lineMultiple, 2);
+  if (auto lineHeight = lineHeightOf(format, context_.styles.paragraphRunFormat(styleId))) {
+    attributes.addNumber("data-line-height", *lineHeight, 2);
+  }
   if (format.shade) attributes.add("data-shade", *format.shade);
   if (format.border && *format.border != "none") attributes.add("data-border", *format.border);
 
@@ -294,7 +347,8 @@ void BodyWriter::paragraph(pugi::xml_node p) {
   else html_ += state.closeTag;
 
   for (pugi::xml_node textBox : state.textBoxes) container(textBox);
-  if (child(pPr, "sectPr")) {
+  if (pugi::xml_node sectPr = child(pPr, "sectPr")) {
+    noteHeadersAndFooters(sectPr, context_);
     closeLists();
     breakNode("section");
   }
@@ -388,7 +442,10 @@ void BodyWriter::table(pugi::xml_node tbl) {
   }
   if (rows.empty()) return;
 
-  html_ += "<table><tbody>";
+  Attributes tableAttributes;
+  pugi::xml_node firstCell = rows.front().cells.empty() ? pugi::xml_node() : rows.front().cells.front().node;
+  addTableBorders(tbl, firstCell, tableAttributes);
+  html_ += "<table" + tableAttributes.text + "><tbody>";
   for (std::size_t r = 0; r < rows.size(); ++r) {
     html_ += "<tr>";
     for (const Cell& cell : rows[r].cells) {
@@ -416,6 +473,9 @@ void BodyWriter::table(pugi::xml_node tbl) {
         widths += std::to_string(static_cast<int>(std::lround(grid[c])));
       }
       if (!widths.empty()) attributes.add("colwidth", widths);
+      pugi::xml_node tcPr = child(cell.node, "tcPr");
+      if (auto fill = shadingFill(child(tcPr, "shd"))) attributes.add("data-background", *fill);
+      if (auto vertical = cellVerticalAlign(tcPr)) attributes.add("style", "vertical-align: " + *vertical);
       const char* tag = rows[r].header ? "th" : "td";
       html_ += std::string("<") + tag + attributes.text + ">";
       std::size_t contentStart = html_.size();
@@ -512,6 +572,8 @@ void BodyWriter::runContent(pugi::xml_node r, const RunFormat& format, InlineSta
                                                  : context_.pictures.vml(c, relationships_);
       html_ += content.imageHtml;
       state.textBoxes.insert(state.textBoxes.end(), content.textBoxes.begin(), content.textBoxes.end());
+    } else if (name == "commentReference") {
+      context_.comments = true;
     } else if (name == "footnoteReference" || name == "endnoteReference") {
       noteReference(c, name == "endnoteReference", format, state);
     } else if (name == "fldChar") {

@@ -22,6 +22,9 @@ struct DocumentContext {
   MessageLog& log;
   // Note ids in the order of their first reference; the position gives the number shown.
   std::vector<std::string> footnotes, endnotes;
+  // What the editor has no place for, met while writing.
+  bool comments = false;
+  bool headersOrFooters = false;
 };
 
 class BodyWriter {
@@ -71,6 +74,9 @@ class BodyWriter {
   std::vector<OpenList> lists_;
   int depth_ = 0;
 };
+
+// Records whether a section (w:sectPr) has headers or footers.
+void noteHeadersAndFooters(pugi::xml_node sectPr, DocumentContext& context);
 
 // The link target of a HYPERLINK field instruction, or an empty string.
 std::string hyperlinkFromInstruction(std::string_view instruction);

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "convert/import/docx_body.h"
+#include "convert/import/docx_section.h"
 #include "convert/import/docx_xml.h"
 
 namespace pryn::convert {
@@ -68,21 +69,29 @@ DocxConversion convertDocxToHtml(const Bytes& bytes) {
                                 "The styles of this document could not be read; the text is shown with direct formatting only.", log),
                     theme);
   Numbering numbering(loadRelated(package, relationships, "numbering", numberingDocument,
-                                  "The list definitions of this document could not be read; lists are shown as plain paragraphs.", log));
+                                  "The list definitions of this document could not be read; lists are shown as plain paragraphs.", log),
+                      [&styles](std::string_view styleId) { return styles.numberingStyleNumId(styleId); });
   package.loadRequiredXml(package.mainPart(), mainDocument);
 
-  PictureReader pictures(package, log);
-  DocumentContext context{theme, styles, numbering, pictures, log, {}, {}};
+  pugi::xml_node bodyNode = child(mainDocument.document_element(), "body");
+  pugi::xml_node section = child(bodyNode, "sectPr");
+  PictureReader pictures(package, log, pageFrameOf(section));
+  DocumentContext context{theme, styles, numbering, pictures, log, {}, {}, false, false};
   std::string html;
   BodyWriter body(context, relationships, html);
-  body.container(child(mainDocument.document_element(), "body"));
+  body.container(bodyNode);
   std::vector<std::string> footnotes = context.footnotes, endnotes = context.endnotes;
   if (!footnotes.empty() || !endnotes.empty()) html += "<hr>";
   appendNotes(package, relationships, "footnotes", footnotes, context, html);
   appendNotes(package, relationships, "endnotes", endnotes, context, html);
 
+  // What the editor has no place for is named once, so the user knows it was in the file.
+  noteHeadersAndFooters(section, context);
+  if (context.comments) log.warning(kCommentsLeftOutWarning);
+  if (context.headersOrFooters) log.warning(kHeadersLeftOutWarning);
+
   if (blank(html)) html = "<p></p>";
-  return {std::move(html), log.take()};
+  return {std::move(html), log.take(), pageSettingsOf(section)};
 }
 
 }  // namespace pryn::convert

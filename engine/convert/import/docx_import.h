@@ -31,9 +31,18 @@
 // - Footnotes and endnotes: a superscript reference "[n]" in the text and a
 //   numbered list of the notes at the end (endnotes numbered i, ii ...).
 //
-// What is dropped: headers and footers, comments, page setup, table and cell
-// borders and shading, frames, fields' instructions (their shown result is
-// kept), hidden text, numbering indents.
+// - The last section's page (w:sectPr): paper size, orientation, margins and
+//   columns as page settings; anchored pictures aligned centre, right or
+//   bottom are placed on that page.
+// - Table lines (the table's borders, else its first cell's) and cell
+//   shading and vertical alignment; exact and at-least line spacing as the
+//   line height they give the paragraph's text size; lists whose definition
+//   links to a numbering style (w:numStyleLink).
+//
+// What is dropped: headers and footers and comments (each reported once,
+// kHeadersLeftOutWarning and kCommentsLeftOutWarning), frames, fields'
+// instructions (their shown result is kept), hidden text, numbering indents,
+// per-cell borders that differ from the table's.
 //
 // Messages, deduplicated, in the order met (kind "warning" unless noted):
 // equations (kept as plain text), charts, diagrams, embedded objects (their
@@ -47,10 +56,12 @@
 // main document part, or it is damaged or too large. Every ZIP entry is read
 // with size and ratio limits; XML is parsed without DTD processing, so
 // external and nested entities are never expanded.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/files.h"
+#include "doc/page_settings.h"
 
 namespace pryn::convert {
 
@@ -59,9 +70,14 @@ struct ConverterMessage {
   std::string text;
 };
 
+inline constexpr const char* kCommentsLeftOutWarning = "Comments were not kept.";
+inline constexpr const char* kHeadersLeftOutWarning = "Headers and footers were not kept.";
+
 struct DocxConversion {
   std::string html;
   std::vector<ConverterMessage> messages;
+  // The document's page, when its last section sets a paper size.
+  std::optional<doc::PageSettings> page;
 };
 
 // Converts the DOCX bytes. Throws UserError when the file cannot be read at all.

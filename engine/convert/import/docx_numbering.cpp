@@ -24,10 +24,13 @@ int levelIndex(pugi::xml_node lvl) {
 
 }  // namespace
 
-Numbering::Numbering(pugi::xml_node root) {
+Numbering::Numbering(pugi::xml_node root, const StyleNumId& styleNumId) {
+  std::map<std::string, std::string> styleLinks;  // abstract id → numbering style id
   for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling()) {
     if (is(node, "abstractNum")) {
-      auto& levels = abstracts_[std::string(text(node, "abstractNumId"))];
+      std::string abstractId(text(node, "abstractNumId"));
+      if (auto link = childValue(node, "numStyleLink")) styleLinks[abstractId] = std::string(*link);
+      auto& levels = abstracts_[abstractId];
       for (pugi::xml_node lvl = node.first_child(); lvl; lvl = lvl.next_sibling()) {
         if (is(lvl, "lvl")) levels[levelIndex(lvl)] = parseLevel(lvl);
       }
@@ -52,6 +55,17 @@ Numbering::Numbering(pugi::xml_node root) {
       }
       instances_[static_cast<int>(*id)] = std::move(instance);
     }
+  }
+  if (styleNumId) resolveStyleLinks(styleLinks, styleNumId);
+}
+
+void Numbering::resolveStyleLinks(const std::map<std::string, std::string>& links, const StyleNumId& styleNumId) {
+  for (const auto& [abstractId, styleId] : links) {
+    if (!abstracts_[abstractId].empty()) continue;
+    auto numId = styleNumId(styleId);
+    auto instance = numId ? instances_.find(*numId) : instances_.end();
+    if (instance == instances_.end() || instance->second.abstractId == abstractId) continue;
+    abstracts_[abstractId] = abstracts_[instance->second.abstractId];
   }
 }
 

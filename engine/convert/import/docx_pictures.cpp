@@ -51,11 +51,12 @@ std::string positionBase(std::string_view relativeFrom) {
   return "margin";
 }
 
-// The offset of an anchored picture in inches: its posOffset, or 0 for
-// left/top alignment (other alignments need the page's geometry and are
-// left to the editor's default). The editor reads an offset of 0 as "not
-// set" (1 inch), so a zero offset is written as the smallest one it keeps.
-std::optional<double> floatOffset(pugi::xml_node position) {
+// The offset of an anchored picture in inches: its posOffset, or where its
+// alignment puts a picture of `size` inches within `area` inches (left, top
+// and inside: 0; centre: the middle; right, bottom and outside: the far side).
+// The editor reads an offset of 0 as "not set" (1 inch), so a zero offset is
+// written as the smallest one it keeps.
+std::optional<double> floatOffset(pugi::xml_node position, double size, double area) {
   std::optional<double> inches;
   if (pugi::xml_node posOffset = child(position, "posOffset")) {
     char* end = nullptr;
@@ -64,18 +65,32 @@ std::optional<double> floatOffset(pugi::xml_node position) {
   } else if (pugi::xml_node align = child(position, "align")) {
     std::string_view where = align.text().as_string();
     if (where == "left" || where == "top" || where == "inside") inches = 0;
+    else if (where == "center") inches = std::max(0.0, (area - size) / 2);
+    else if (where == "right" || where == "bottom" || where == "outside") inches = std::max(0.0, area - size);
   }
   if (inches && std::abs(*inches) < 0.005) inches = 0.01;
   return inches;
 }
 
-void anchorAttributes(pugi::xml_node anchor, std::string& html) {
+// The width or height a position is measured within: the page, or the text area.
+double positionArea(std::string_view base, bool horizontal, const PageFrame& page) {
+  if (base == "page") return horizontal ? page.width : page.height;
+  return horizontal ? page.textWidth() : page.textHeight();
+}
+
+void anchorAttributes(pugi::xml_node anchor, const PageFrame& page, std::string& html) {
   attributeTo(html, "data-wrap", wrapMode(anchor));
   pugi::xml_node horizontal = child(anchor, "positionH");
   pugi::xml_node vertical = child(anchor, "positionV");
-  if (auto x = floatOffset(horizontal)) numberAttribute(html, "data-float-x", *x, 2);
-  if (auto y = floatOffset(vertical)) numberAttribute(html, "data-float-y", *y, 2);
+  pugi::xml_node extent = child(anchor, "extent");
+  double width = number(extent, "cx").value_or(0) / kEmuPerInch;
+  double height = number(extent, "cy").value_or(0) / kEmuPerInch;
   std::string base = positionBase(text(horizontal, "relativeFrom"));
+  std::string verticalBase = positionBase(text(vertical, "relativeFrom"));
+  if (auto x = floatOffset(horizontal, width, positionArea(base, true, page))) numberAttribute(html, "data-float-x", *x, 2);
+  if (auto y = floatOffset(vertical, height, positionArea(verticalBase, false, page))) {
+    numberAttribute(html, "data-float-y", *y, 2);
+  }
   if (base != "page") attributeTo(html, "data-pos-from", base);
   const std::pair<const char*, const char*> distances[] = {
       {"distT", "data-dist-top"}, {"distB", "data-dist-bottom"}, {"distL", "data-dist-left"}, {"distR", "data-dist-right"}};
@@ -176,7 +191,7 @@ void PictureReader::pictureGraphic(pugi::xml_node pic, pugi::xml_node frame, con
     numberAttribute(html, "data-natural-width", picture->naturalWidth, 0);
     numberAttribute(html, "data-natural-height", picture->naturalHeight, 0);
   }
-  if (is(frame, "anchor")) anchorAttributes(frame, html);
+  if (is(frame, "anchor")) anchorAttributes(frame, page_, html);
   if (auto rotation = number(transform, "rot"); rotation && *rotation != 0) {
     numberAttribute(html, "data-rotate", *rotation / 60000.0, 2);
   }

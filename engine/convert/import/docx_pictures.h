@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "convert/import/docx_package.h"
+#include "convert/import/docx_section.h"
 
 namespace pryn::convert::docx {
 
@@ -22,7 +23,9 @@ class PictureReader {
   // Pictures larger than this are left out with a warning.
   static constexpr std::uint64_t kMaxPictureBytes = 32ull << 20;
 
-  PictureReader(Package& package, MessageLog& log) : package_(package), log_(log) {}
+  // Anchored pictures aligned to the centre or the far side are placed on `page`.
+  PictureReader(Package& package, MessageLog& log, const PageFrame& page = {})
+      : package_(package), log_(log), page_(page) {}
 
   // `relationships` are those of the part holding the drawing.
   DrawingContent drawing(pugi::xml_node drawing, const Relationships& relationships);
@@ -41,6 +44,7 @@ class PictureReader {
 
   Package& package_;
   MessageLog& log_;
+  PageFrame page_;
   std::map<std::string, std::optional<Embedded>> cache_;
 };
 

@@ -47,11 +47,6 @@ std::optional<std::string> fontName(pugi::xml_node rFonts, const ThemeFonts& the
   return std::nullopt;
 }
 
-std::optional<std::string> shadingFill(pugi::xml_node shd) {
-  if (!shd) return std::nullopt;
-  return hexColour(text(shd, "fill"));
-}
-
 bool hasLine(pugi::xml_node borders, std::string_view side) {
   pugi::xml_node edge = child(borders, side);
   if (!edge) return false;
@@ -95,7 +90,13 @@ void parseSpacing(pugi::xml_node spacing, ParagraphFormat& format) {
   format.spaceAfterTwips = number(spacing, "after");
   auto line = number(spacing, "line");
   std::string_view rule = text(spacing, "lineRule");
-  if (line && *line > 0 && (rule.empty() || rule == "auto")) format.lineMultiple = *line / 240.0;
+  if (!line || *line <= 0) return;
+  if (rule.empty() || rule == "auto") {
+    format.lineMultiple = *line / 240.0;
+  } else if (rule == "exact" || rule == "atLeast") {
+    format.lineTwips = *line;
+    format.lineAtLeast = rule == "atLeast";
+  }
 }
 
 void parseTabs(pugi::xml_node tabs, ParagraphFormat& format) {
@@ -119,6 +120,11 @@ std::optional<std::string> hexColour(std::string_view value) {
     colour += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   return colour;
+}
+
+std::optional<std::string> shadingFill(pugi::xml_node shd) {
+  if (!shd) return std::nullopt;
+  return hexColour(text(shd, "fill"));
 }
 
 void RunFormat::overlay(const RunFormat& over) {
@@ -158,7 +164,14 @@ void ParagraphFormat::overlay(const ParagraphFormat& over) {
   take(indentFirst, over.indentFirst);
   take(spaceBeforeTwips, over.spaceBeforeTwips);
   take(spaceAfterTwips, over.spaceAfterTwips);
-  take(lineMultiple, over.lineMultiple);
+  if (over.lineMultiple) {
+    lineMultiple = over.lineMultiple;
+    lineTwips.reset();
+  } else if (over.lineTwips) {
+    lineTwips = over.lineTwips;
+    lineAtLeast = over.lineAtLeast;
+    lineMultiple.reset();
+  }
   take(shade, over.shade);
   take(border, over.border);
   take(numId, over.numId);
@@ -252,6 +265,13 @@ std::vector<const StyleSheet::Style*> StyleSheet::chain(std::string_view styleId
   }
   std::reverse(found.begin(), found.end());
   return found;
+}
+
+std::optional<int> StyleSheet::numberingStyleNumId(std::string_view styleId) const {
+  for (const Style* style : chain(styleId, "numbering")) {
+    if (style->paragraph.numId) return style->paragraph.numId;
+  }
+  return std::nullopt;
 }
 
 std::vector<const StyleSheet::Style*> StyleSheet::paragraphChain(std::string_view styleId) const {

@@ -34,7 +34,11 @@ struct ParagraphFormat {
   // Twips; indentFirst is negative for a hanging indent.
   std::optional<double> indentLeft, indentRight, indentFirst;
   std::optional<double> spaceBeforeTwips, spaceAfterTwips;
-  std::optional<double> lineMultiple;  // only "auto" line spacing is kept
+  // Line spacing: a multiple of a line ("auto"), or a height in twips that is
+  // exact or the least a line takes. Setting one clears the other.
+  std::optional<double> lineMultiple;
+  std::optional<double> lineTwips;
+  bool lineAtLeast = false;
   std::optional<std::string> shade;    // "#rrggbb"
   std::optional<std::string> border;   // "box", "top", "bottom"
   std::vector<double> tabStops;        // twips, ascending
@@ -58,6 +62,8 @@ ParagraphFormat parseParagraphProperties(pugi::xml_node pPr);
 
 // A colour attribute ("FF0000", "auto") as "#ff0000", or nullopt.
 std::optional<std::string> hexColour(std::string_view value);
+// The fill of a w:shd element as "#rrggbb", or nullopt.
+std::optional<std::string> shadingFill(pugi::xml_node shd);
 
 class StyleSheet {
  public:
@@ -70,6 +76,9 @@ class StyleSheet {
   RunFormat paragraphRunFormat(std::string_view styleId) const;
   // The character style's chain alone, to be applied with RunFormat::toggleWith.
   RunFormat characterFormat(std::string_view styleId) const;
+  // The list instance a numbering style stands for (its numPr), for list
+  // definitions that link to a style (w:numStyleLink).
+  std::optional<int> numberingStyleNumId(std::string_view styleId) const;
   // The style's display name ("heading 1", "Title"), empty when unknown.
   std::string paragraphStyleName(std::string_view styleId) const;
 

@@ -18,6 +18,7 @@ ImportResult docxResult(const Bytes& bytes, FileKind kind) {
   ImportResult result;
   result.kind = kind;
   result.html = std::move(conversion.html);
+  result.pageSettings = conversion.page;
   for (ConverterMessage& message : conversion.messages) {
     if (message.kind == "error" || message.kind == "warning") result.warnings.push_back(std::move(message.text));
   }

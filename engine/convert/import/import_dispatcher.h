@@ -9,7 +9,7 @@
 //
 // Per kind:
 // - docx: the DOCX converter (docx_import.h); warnings are its messages of
-//   kind "error" or "warning", in its order.
+//   kind "error" or "warning", in its order; pageSettings its page.
 // - txt: textToDocumentHtml (text_import.h); no warnings.
 // - doc: without options.convertDocToDocx, fails with kLegacyDocMessage.
 //   Otherwise the converted bytes go through the DOCX import and the warnings
@@ -29,6 +29,7 @@
 
 #include "base/files.h"
 #include "convert/rebuild/rebuild_types.h"
+#include "doc/page_settings.h"
 
 namespace pryn::convert {
 
@@ -61,6 +62,8 @@ struct ImportResult {
   std::string html;
   std::vector<std::string> warnings;
   FileKind kind = FileKind::Txt;
+  // docx and doc: the page the document sets (nothing when it sets none).
+  std::optional<doc::PageSettings> pageSettings;
   // pdf and pages only: kept for a later OCR pass.
   std::vector<int> scannedPages;  // from 1
   std::vector<rebuild::TextRun> pdfRuns;

@@ -43,6 +43,7 @@ function fakeShell(initial: Partial<ShellState> = {}, leave = true) {
     htmlToJson: (html: string) => ({ type: "doc", html }),
     pageSettings: () => ({}),
     resetPageSettings: () => undefined,
+    usePageSettings: () => undefined,
     desktop: true,
   };
   return { state, shell, confirmLeave, flows: createDocumentFlows(shell) };

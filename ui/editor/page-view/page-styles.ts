@@ -25,7 +25,8 @@ const PAGE_CSS = `
 .paper .zorel-doc ul, .paper .zorel-doc ol { margin: 0 0 1em; padding-left: 1.3em; }
 .paper .zorel-doc hr { border: 0; border-top: 1px solid var(--paper-edge); margin: 1.4em 0; }
 .paper .zorel-doc table { border-collapse: collapse; width: 100%; font-size: ${DEFAULT_TEXT_POINTS.table}pt; margin: 0 0 1em; }
-.paper .zorel-doc td, .paper .zorel-doc th { border: 1px solid var(--paper-edge); padding: 6px 8px; vertical-align: top; text-align: left; }
+.paper .zorel-doc table:not([data-border-width]) { --cell-border: initial; }
+.paper .zorel-doc td, .paper .zorel-doc th { border: var(--cell-border, 1px solid var(--paper-edge)); padding: 6px 8px; vertical-align: top; text-align: left; }
 .paper .zorel-doc th { background: var(--bg-sunken); font-weight: 600; }
 .paper .zorel-doc p.is-editor-empty:first-child::before { color: var(--muted); opacity: 1; }
 .paper.has-line-numbers .zorel-doc { counter-reset: pryn-line; }

@@ -88,6 +88,8 @@ export interface FlowShell {
   htmlToJson(html: string): unknown;
   pageSettings(): unknown;
   resetPageSettings(): void;
+  /** Takes the page an opened file sets; fields it leaves out keep their defaults. */
+  usePageSettings(settings: Record<string, unknown>): void;
   desktop: boolean;
 }
 
@@ -187,6 +189,7 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
   };
 
   const applyResult = (name: string, result: ImportResult) => {
+    if (result.pageSettings) shell.usePageSettings(result.pageSettings);
     shell.apply({
       name,
       dirty: false,
