@@ -106,7 +106,7 @@ def scores(truth_words, found_words):
 def measure(pryn, pdf, truth, work):
     name = os.path.basename(pdf)[:-4]
     out = os.path.join(work, name + ".html")
-    subprocess.run([pryn, "convert", pdf, out], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run([pryn, "convert", pdf, out], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     parsed = RebuiltHtml()
     with open(out, encoding="utf-8") as f:
         parsed.feed(f.read())

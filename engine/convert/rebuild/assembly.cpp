@@ -3,32 +3,96 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
 
 #include "convert/rebuild/html_text.h"
 #include "convert/rebuild/layout.h"
+#include "convert/rebuild/page_furniture.h"
+#include "convert/rebuild/reading_order.h"
+#include "convert/rebuild/ruled_tables.h"
 #include "convert/rebuild/table_detection.h"
 
 namespace pryn::rebuild {
 namespace {
 
-bool insideRegion(const TextRun& run, const std::vector<TableRegion>& regions) {
-  return std::any_of(regions.begin(), regions.end(), [&](const TableRegion& region) {
-    return region.page == run.page && run.y <= region.yTop + 1 && run.y >= region.yBottom - 1;
+bool insideRegion(const Line& line, const TableRegion& region, bool sameZone) {
+  return region.page == line.page && sameZone && line.y <= region.yTop + 1 && line.y >= region.yBottom - 1 &&
+         line.x < region.xRight && line.x + line.width > region.xLeft;
+}
+
+std::vector<TextRun> runsOf(const std::vector<const Line*>& lines) {
+  std::vector<TextRun> runs;
+  for (const Line* line : lines) runs.insert(runs.end(), line->runs.begin(), line->runs.end());
+  return runs;
+}
+
+// Tables are looked for in each column of a column layout, and over the whole
+// page elsewhere, so a table in one column never takes the other's text.
+std::vector<TableRegion> findTables(std::vector<Line>& lines) {
+  std::map<std::pair<int, int>, std::vector<const Line*>> areas;  // (page, zone or -1) → lines
+  std::set<int> columnPages;
+  for (const Line& line : lines) {
+    if (line.column > 0) columnPages.insert(line.page);
+  }
+  for (const Line& line : lines) {
+    const bool byZone = columnPages.count(line.page) > 0 && line.column > 0;
+    areas[{line.page, byZone ? line.zone : -1}].push_back(&line);
+  }
+  std::vector<TableRegion> regions;
+  std::vector<std::pair<int, int>> regionAreas;
+  for (const auto& [area, areaLines] : areas) {
+    if (std::optional<TableRegion> region = findPageTable(runsOf(areaLines))) {
+      regions.push_back(std::move(*region));
+      regionAreas.push_back(area);
+    }
+  }
+  std::erase_if(lines, [&](const Line& line) {
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+      const bool byZone = columnPages.count(line.page) > 0 && line.column > 0;
+      const int zone = byZone ? line.zone : -1;
+      if (insideRegion(line, regions[i], regionAreas[i] == std::make_pair(line.page, zone))) return true;
+    }
+    return false;
   });
+  return regions;
 }
 
 void orderForReading(std::vector<Block>& blocks) {
   std::stable_sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) {
-    if (a.column != b.column) return a.column < b.column;
+    if (a.zone != b.zone) return a.zone < b.zone;
     return a.y > b.y;
   });
 }
 
+std::string styleAttribute(const TextStyle& style) {
+  std::string css = "font-size: " + formatFontSize(style.fontSize) + "pt";
+  if (style.colour != 0) css += "; color: " + hexColour(style.colour);
+  if (style.highlight >= 0) css += "; background-color: " + hexColour(static_cast<std::uint32_t>(style.highlight));
+  return css;
+}
+
+std::string spanHtml(const Span& span) {
+  std::string open = "<span style=\"" + styleAttribute(span.style) + "\">";
+  std::string close = "</span>";
+  const auto wrap = [&](bool on, const char* tag) {
+    if (!on) return;
+    open += std::string("<") + tag + ">";
+    close = std::string("</") + tag + ">" + close;
+  };
+  wrap(span.style.bold, "strong");
+  wrap(span.style.italic, "em");
+  wrap(span.style.underline, "u");
+  wrap(span.style.strike, "s");
+  return open + escapeHtmlText(span.text) + close;
+}
+
 std::string blockHtml(const Block& block) {
   const char* tag = block.kind == BlockKind::Heading1 ? "h1" : block.kind == BlockKind::Heading2 ? "h2" : "p";
-  std::string style = "font-size: " + formatFontSize(block.fontSize) + "pt";
-  if (block.centred) style += "; text-align: center";
-  return std::string("<") + tag + " style=\"" + style + "\">" + escapeHtmlText(block.text) + "</" + tag + ">";
+  std::string html = std::string("<") + tag + (block.centred ? " style=\"text-align: center\">" : ">");
+  for (const Span& span : block.spans) html += spanHtml(span);
+  return html + "</" + tag + ">";
 }
 
 std::string pictureHtml(const PagePicture& picture) {
@@ -43,14 +107,19 @@ std::string pictureHtml(const PagePicture& picture) {
 
 }  // namespace
 
-RebuiltDocument assemble(const std::vector<TextRun>& runs, const std::vector<PagePicture>& pictures) {
-  const std::vector<TableRegion> regions = findTableRegions(runs);
-  std::vector<TextRun> lineRuns;
+RebuiltDocument assemble(const std::vector<TextRun>& runs, const std::vector<PagePicture>& pictures,
+                         const std::vector<Rule>& rules) {
+  std::vector<TableRegion> regions = findRuledTables(runs, rules);
+  std::vector<TextRun> bodyRuns;
   for (const TextRun& run : runs) {
-    if (!insideRegion(run, regions)) lineRuns.push_back(run);
+    if (std::none_of(regions.begin(), regions.end(), [&](const TableRegion& r) { return insideTable(run, r); })) {
+      bodyRuns.push_back(run);
+    }
   }
-  std::vector<Line> lines = buildLines(std::move(lineRuns));
-  assignColumns(lines);
+  std::vector<Line> lines = withoutRunningHeads(buildLines(std::move(bodyRuns)));
+  placeForReading(lines, regions);
+  for (TableRegion& region : findTables(lines)) regions.push_back(std::move(region));
+  placeForReading(lines, regions);
   std::vector<Block> blocks = buildBlocks(lines);
 
   RebuiltDocument document;
@@ -99,14 +168,11 @@ std::string documentHtml(const RebuiltDocument& document) {
     for (const PagePicture& picture : page->images) pieces.push_back(pictureHtml(picture));
     int previousColumn = -1;
     for (const Block& block : page->blocks) {
+      if (block.column > 0 && previousColumn > 0 && block.column != previousColumn) pieces.push_back("<hr />");
       if (block.kind == BlockKind::Table) {
         pieces.push_back(tableHtml(block.rows));
-        previousColumn = 0;
+        previousColumn = block.column;
         continue;
-      }
-      if ((block.column == 1 || block.column == 2) && (previousColumn == 1 || previousColumn == 2) &&
-          block.column != previousColumn) {
-        pieces.push_back("<hr />");
       }
       pieces.push_back(blockHtml(block));
       previousColumn = block.column;

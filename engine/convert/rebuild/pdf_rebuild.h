@@ -23,9 +23,14 @@ inline constexpr const char* kScannedRenderingLimitWarning =
 // rest stay without a picture and kScannedRenderingLimitWarning is given.
 RebuildResult openPdfBytes(std::span<const std::uint8_t> bytes);
 
-// The text runs of one page: one per text item, text repaired, font size from
-// the item's matrix (its x scale when over 0.5, else |d|, else 12).
-std::vector<TextRun> pageTextRuns(const pdf::PdfDocument& document, int page);
+struct PageText {
+  std::vector<TextRun> runs;
+  std::vector<Rule> rules;
+};
+
+// The page's runs (from the library's word analysis, see word_runs.h) and its
+// rules, from one reading of the page.
+PageText pageText(const pdf::PdfDocument& document, int page);
 
 // The page's pictures as PNG data URLs, each image object once, in the order
 // of first painting. Stencil masks are not pictures.

@@ -253,6 +253,14 @@ std::optional<TableRegion> findPageTable(std::vector<TextRun> pageRuns) {
   region.page = bands[first].runs.front().page;
   region.yTop = bands[first].y + bands[first].fontSize;
   region.yBottom = bands[last].y;
+  region.xLeft = bands[first].runs.front().x;
+  region.xRight = region.xLeft;
+  for (std::size_t b = first; b <= last; ++b) {
+    for (const TextRun& run : bands[b].runs) {
+      region.xLeft = std::min(region.xLeft, run.x);
+      region.xRight = std::max(region.xRight, run.x + run.width);
+    }
+  }
   region.block.kind = BlockKind::Table;
   region.block.page = region.page;
   region.block.rows = std::move(rows);
@@ -284,7 +292,8 @@ std::string tableHtml(const std::vector<TableRow>& rows) {
     std::string html = "<tr>";
     for (const TableCell& cell : row) {
       const char* tag = headerRow || cell.header ? "th" : "td";
-      html += std::string("<") + tag + ">" + escapeHtmlText(cell.text) + "</" + tag + ">";
+      const std::string span = cell.columnSpan > 1 ? " colspan=\"" + std::to_string(cell.columnSpan) + "\"" : "";
+      html += std::string("<") + tag + span + ">" + escapeHtmlText(cell.text) + "</" + tag + ">";
     }
     return html + "</tr>";
   };
