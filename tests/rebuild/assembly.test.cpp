@@ -129,7 +129,7 @@ TEST(DocumentHtml, EscapesTextAndPictureSourcesAndWritesPicturesFirst) {
   const RebuiltDocument document = assemble({run("Fish & <chips> \"now\"", 72, 700)}, {picture});
   EXPECT_EQ(documentHtml(document),
             "<p><img src=\"data:x&amp;y&quot;z\" alt=\"Extracted image\" /></p>\n"
-            "<p style=\"font-size: 12pt\">Fish &amp; &lt;chips&gt; &quot;now&quot;</p>");
+            "<p><span style=\"font-size: 12pt\">Fish &amp; &lt;chips&gt; &quot;now&quot;</span></p>");
   EXPECT_EQ(documentHtml(assemble({}, {})), "<p></p>");
 }
 

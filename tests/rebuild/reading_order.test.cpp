@@ -30,6 +30,19 @@ TEST(ReadingOrder, FullWidthTitleThenLeftColumnThenRightColumnThenFullWidthFoot)
   EXPECT_EQ(places[12].column, 0);
 }
 
+TEST(ReadingOrder, ShortColumnHeadingsAboveTheColumnsBelongToThem) {
+  std::vector<LayoutBox> boxes = {lineBox(200, 410, 740), lineBox(60, 130, 700), lineBox(316, 390, 700)};
+  for (int i = 0; i < 3; ++i) {
+    boxes.push_back(lineBox(60, 296, 680 - 12.0 * i));
+    boxes.push_back(lineBox(316, 552, 680 - 12.0 * i));
+  }
+  const std::vector<ReadingPlace> places = readingPlaces(boxes, kPageWidth, 6);
+  EXPECT_EQ(places[0].column, 0);
+  EXPECT_EQ(places[1].column, 1);
+  EXPECT_EQ(places[2].column, 2);
+  EXPECT_LT(places[3].zone, places[2].zone) << "the left column's text comes before the right column's heading";
+}
+
 TEST(ReadingOrder, AlignedGapsInBothColumnsDoNotTurnThemIntoRows) {
   // Headings at the same height in both columns leave empty bands across the page.
   std::vector<LayoutBox> boxes;
@@ -73,7 +86,7 @@ TEST(RunningHeads, RepeatedHeadsAndPageNumbersInTheMarginsAreLeftOut) {
   std::vector<Line> lines;
   for (int page = 1; page <= 3; ++page) {
     lines.push_back(pageLine("Reading Line Graphs " + std::to_string(page), page, 770));
-    lines.push_back(pageLine("Body text that differs on page " + std::to_string(page) + " of the paper", page, 700));
+    lines.push_back(pageLine("Body text that differs on page " + std::to_string(page) + " of the paper", page, 600));
     lines.push_back(pageLine("Body text at the foot " + std::string(page, 'x'), page, 80));
     lines.push_back(pageLine("- " + std::to_string(page) + " -", page, 30));
   }

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <map>
 #include <optional>
-#include <set>
 
 #include "convert/rebuild/html_text.h"
 #include "convert/rebuild/layout.h"
@@ -16,6 +15,8 @@
 
 namespace pryn::rebuild {
 namespace {
+
+constexpr long kProseSpaces = 5;  // six words or more
 
 bool insideRegion(const Line& line, const TableRegion& region, bool sameZone) {
   return region.page == line.page && sameZone && line.y <= region.yTop + 1 && line.y >= region.yBottom - 1 &&
@@ -28,31 +29,44 @@ std::vector<TextRun> runsOf(const std::vector<const Line*>& lines) {
   return runs;
 }
 
-// Tables are looked for in each column of a column layout, and over the whole
-// page elsewhere, so a table in one column never takes the other's text.
-std::vector<TableRegion> findTables(std::vector<Line>& lines) {
-  std::map<std::pair<int, int>, std::vector<const Line*>> areas;  // (page, zone or -1) → lines
-  std::set<int> columnPages;
-  for (const Line& line : lines) {
-    if (line.column > 0) columnPages.insert(line.page);
+// A column of a found "table" whose cells are mostly sentences is body text
+// beside a table (the other column of the page), not a table column.
+bool hasProseColumn(const TableRegion& region) {
+  const std::vector<TableRow>& rows = region.block.rows;
+  const std::size_t columns = rows.empty() ? 0 : rows.front().size();
+  for (std::size_t c = 0; c < columns; ++c) {
+    int filled = 0, prose = 0;
+    for (const TableRow& row : rows) {
+      if (c >= row.size() || row[c].text.empty()) continue;
+      ++filled;
+      if (std::count(row[c].text.begin(), row[c].text.end(), ' ') >= kProseSpaces) ++prose;
+    }
+    if (filled > 0 && prose >= 0.6 * filled) return true;
   }
+  return false;
+}
+
+// Borderless tables over whole pages (`inColumns` false) or in each column of
+// a page's column layout (true); their lines are taken out of `lines`.
+std::vector<TableRegion> findTables(std::vector<Line>& lines, bool inColumns) {
+  std::map<std::pair<int, int>, std::vector<const Line*>> areas;  // (page, zone or -1) → lines
+  const auto areaOf = [&](const Line& line) { return std::make_pair(line.page, inColumns ? line.zone : -1); };
   for (const Line& line : lines) {
-    const bool byZone = columnPages.count(line.page) > 0 && line.column > 0;
-    areas[{line.page, byZone ? line.zone : -1}].push_back(&line);
+    if (!inColumns || line.column > 0) areas[areaOf(line)].push_back(&line);
   }
   std::vector<TableRegion> regions;
   std::vector<std::pair<int, int>> regionAreas;
   for (const auto& [area, areaLines] : areas) {
-    if (std::optional<TableRegion> region = findPageTable(runsOf(areaLines))) {
+    std::optional<TableRegion> region = findPageTable(runsOf(areaLines));
+    if (region && (inColumns || !hasProseColumn(*region))) {
       regions.push_back(std::move(*region));
       regionAreas.push_back(area);
     }
   }
   std::erase_if(lines, [&](const Line& line) {
+    if (inColumns && line.column == 0) return false;
     for (std::size_t i = 0; i < regions.size(); ++i) {
-      const bool byZone = columnPages.count(line.page) > 0 && line.column > 0;
-      const int zone = byZone ? line.zone : -1;
-      if (insideRegion(line, regions[i], regionAreas[i] == std::make_pair(line.page, zone))) return true;
+      if (insideRegion(line, regions[i], regionAreas[i] == areaOf(line))) return true;
     }
     return false;
   });
@@ -117,8 +131,9 @@ RebuiltDocument assemble(const std::vector<TextRun>& runs, const std::vector<Pag
     }
   }
   std::vector<Line> lines = withoutRunningHeads(buildLines(std::move(bodyRuns)));
+  for (TableRegion& region : findTables(lines, false)) regions.push_back(std::move(region));
   placeForReading(lines, regions);
-  for (TableRegion& region : findTables(lines)) regions.push_back(std::move(region));
+  for (TableRegion& region : findTables(lines, true)) regions.push_back(std::move(region));
   placeForReading(lines, regions);
   std::vector<Block> blocks = buildBlocks(lines);
 

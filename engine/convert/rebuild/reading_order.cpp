@@ -99,25 +99,42 @@ struct Cutter {
       return splitAt(members, middles, column, depth);
     }
     struct Group {
-      std::vector<int> members;
-      std::vector<double> gutters;
+      std::vector<std::vector<int>> stripes;
+      std::vector<double> gutters;  // empty: a flat group, read as one region
+    };
+    const auto crossesAny = [&](const std::vector<int>& stripe, const std::vector<double>& middles) {
+      return std::any_of(stripe.begin(), stripe.end(), [&](int i) { return crosses(i, middles); });
     };
     std::vector<Group> groups;
     for (std::vector<int>& stripe : stripes(members)) {
       Group* open = groups.empty() ? nullptr : &groups.back();
-      const bool joinsColumns = open && !open->gutters.empty() &&
-                                std::none_of(stripe.begin(), stripe.end(), [&](int i) { return crosses(i, open->gutters); });
-      std::vector<double> own = gutters(stripe);
-      const bool joinsFlat = open && open->gutters.empty() && own.empty();
-      if (joinsColumns || joinsFlat) {
-        open->members.insert(open->members.end(), stripe.begin(), stripe.end());
-      } else {
-        groups.push_back(Group{std::move(stripe), std::move(own)});
+      if (open && !open->gutters.empty() && !crossesAny(stripe, open->gutters)) {
+        open->stripes.push_back(std::move(stripe));
+        continue;
       }
+      std::vector<double> own = gutters(stripe);
+      if (own.empty()) {
+        if (open && open->gutters.empty()) open->stripes.push_back(std::move(stripe));
+        else groups.push_back(Group{{std::move(stripe)}, {}});
+        continue;
+      }
+      // Short lines just above the columns (column headings) belong to them.
+      Group columns{{}, own};
+      if (open && open->gutters.empty()) {
+        while (!open->stripes.empty() && !crossesAny(open->stripes.back(), own)) {
+          columns.stripes.insert(columns.stripes.begin(), std::move(open->stripes.back()));
+          open->stripes.pop_back();
+        }
+        if (open->stripes.empty()) groups.pop_back();
+      }
+      columns.stripes.push_back(std::move(stripe));
+      groups.push_back(std::move(columns));
     }
     for (const Group& group : groups) {
-      if (group.gutters.empty()) leaf(group.members, column);
-      else splitAt(group.members, group.gutters, column, depth);
+      std::vector<int> groupMembers;
+      for (const std::vector<int>& stripe : group.stripes) groupMembers.insert(groupMembers.end(), stripe.begin(), stripe.end());
+      if (group.gutters.empty()) leaf(groupMembers, column);
+      else splitAt(groupMembers, group.gutters, column, depth);
     }
   }
 };
