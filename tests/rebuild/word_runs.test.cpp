@@ -37,6 +37,8 @@ TEST(WordRuns, WordsOfOneLookJoinWithTheirSpacesAndWideGapsOrNewLooksSplit) {
   EXPECT_EQ(runs[2].text, "text");
   EXPECT_EQ(runs[3].text, "far") << "a gap of six font sizes keeps a table cell apart";
   EXPECT_EQ(runs[0].line, 0);
+  EXPECT_EQ(runs[2].line, 0);
+  EXPECT_EQ(runs[3].line, 1) << "a wide gap starts a line of its own";
   EXPECT_DOUBLE_EQ(runs[0].style.fontSize, 10);
 }
 

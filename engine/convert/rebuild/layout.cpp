@@ -89,14 +89,14 @@ bool isCentred(const Line& line, LineKind kind) {
          std::abs(left - right) < std::max(36.0, 0.25 * line.width);
 }
 
-bool breaksBefore(const Line& previous, LineKind previousKind, const Line& line, LineKind kind, int column) {
+bool breaksBefore(const Line& previous, LineKind previousKind, const Line& line, LineKind kind, bool columnLike) {
   if (previousKind != kind) return true;
   const double gap = previous.y - line.y;
   const double lead = 1.15 * std::max(previous.fontSize, line.fontSize);
   if (gap > 1.55 * lead) return true;
-  const double shortLine = (column == 0 ? 0.72 : 0.42) * line.pageWidth;
+  const double shortLine = (columnLike ? 0.42 : 0.72) * line.pageWidth;
   if (previous.width < shortLine && gap > 1.25 * lead) return true;
-  return column == 0 && previous.width < 0.45 * line.pageWidth && line.width < 0.45 * line.pageWidth;
+  return !columnLike && previous.width < 0.45 * line.pageWidth && line.width < 0.45 * line.pageWidth;
 }
 
 }  // namespace
@@ -249,9 +249,13 @@ std::vector<Block> buildBlocks(const std::vector<Line>& lines) {
       if (!block.text.empty()) blocks.push_back(std::move(block));
       current.clear();
     };
+    // A narrow region on its own (one column left on a page) wraps like a column.
+    double widest = 0;
+    for (const Line* line : group) widest = std::max(widest, line->width);
+    const bool columnLike = column != 0 || widest < 0.5 * group.front()->pageWidth;
     for (const Line* line : group) {
       if (!current.empty() &&
-          breaksBefore(*current.back(), kindOf(*current.back(), body), *line, kindOf(*line, body), column)) {
+          breaksBefore(*current.back(), kindOf(*current.back(), body), *line, kindOf(*line, body), columnLike)) {
         close();
       }
       current.push_back(line);

@@ -81,8 +81,12 @@ std::vector<TextRun> runsFromWords(const pdf::PageWords& words, int page, pdf::P
       style.bold = word.bold;
       style.italic = word.italic;
       style.colour = word.colour;
-      const bool joins = open && word.rotation == 0 && sameLook(runs.back(), word, style) &&
-                         word.xMin - (runs.back().x + runs.back().width) <= kRunGap * word.fontSize;
+      const bool wideGap = open && word.xMin - (runs.back().x + runs.back().width) >
+                                       kRunGap * std::min(word.fontSize, runs.back().fontSize);
+      // The analysis may join lines of two columns that share a baseline across
+      // a narrow gutter; a wide gap starts a line of its own.
+      if (wideGap) ++lineNumber;
+      const bool joins = open && !wideGap && word.rotation == 0 && sameLook(runs.back(), word, style);
       if (joins) {
         TextRun& run = runs.back();
         if (spaceBefore) run.text.push_back(' ');

@@ -11,8 +11,9 @@ namespace pryn::rebuild {
 
 // Runs of the page in the words' line order; `line` numbers the lines. A run
 // ends where the style changes or the gap to the next word is wider than 0.8
-// × the font size (table cells stay apart); the text keeps a space where the
-// analysis saw one, also at a run's end.
+// × the font size; such a gap also ends the line (table cells and the lines
+// of two columns stay apart). The text keeps a space where the analysis saw
+// one, also at a run's end.
 std::vector<TextRun> runsFromWords(const pdf::PageWords& words, int page, pdf::PageSize size);
 
 // The word's marks from the page's shapes: a thin line across its middle
