@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "convert/rebuild/html_text.h"
 #include "convert/rebuild/layout.h"
@@ -46,25 +47,30 @@ bool hasProseColumn(const TableRegion& region) {
   return false;
 }
 
-// Borderless tables over whole pages (`inColumns` false) or in each column of
-// a page's column layout (true); their lines are taken out of `lines`.
-std::vector<TableRegion> findTables(std::vector<Line>& lines, bool inColumns) {
-  std::map<std::pair<int, int>, std::vector<const Line*>> areas;  // (page, zone or -1) → lines
-  const auto areaOf = [&](const Line& line) { return std::make_pair(line.page, inColumns ? line.zone : -1); };
+// Borderless tables: in each column of a page's column layout, over the
+// whole page elsewhere, so a table in one column never takes the other
+// column's text. Their lines are taken out of `lines`.
+std::vector<TableRegion> findTables(std::vector<Line>& lines) {
+  std::set<int> columnPages;
   for (const Line& line : lines) {
-    if (!inColumns || line.column > 0) areas[areaOf(line)].push_back(&line);
+    if (line.column > 0) columnPages.insert(line.page);
   }
+  // (page, zone) in a column layout, (page, -1) elsewhere.
+  const auto areaOf = [&](const Line& line) {
+    return std::make_pair(line.page, columnPages.count(line.page) > 0 && line.column > 0 ? line.zone : -1);
+  };
+  std::map<std::pair<int, int>, std::vector<const Line*>> areas;
+  for (const Line& line : lines) areas[areaOf(line)].push_back(&line);
   std::vector<TableRegion> regions;
   std::vector<std::pair<int, int>> regionAreas;
   for (const auto& [area, areaLines] : areas) {
     std::optional<TableRegion> region = findPageTable(runsOf(areaLines));
-    if (region && (inColumns || !hasProseColumn(*region))) {
+    if (region && !hasProseColumn(*region)) {
       regions.push_back(std::move(*region));
       regionAreas.push_back(area);
     }
   }
   std::erase_if(lines, [&](const Line& line) {
-    if (inColumns && line.column == 0) return false;
     for (std::size_t i = 0; i < regions.size(); ++i) {
       if (insideRegion(line, regions[i], regionAreas[i] == areaOf(line))) return true;
     }
@@ -131,9 +137,8 @@ RebuiltDocument assemble(const std::vector<TextRun>& runs, const std::vector<Pag
     }
   }
   std::vector<Line> lines = withoutRunningHeads(buildLines(std::move(bodyRuns)));
-  for (TableRegion& region : findTables(lines, false)) regions.push_back(std::move(region));
   placeForReading(lines, regions);
-  for (TableRegion& region : findTables(lines, true)) regions.push_back(std::move(region));
+  for (TableRegion& region : findTables(lines)) regions.push_back(std::move(region));
   placeForReading(lines, regions);
   std::vector<Block> blocks = buildBlocks(lines);
 

@@ -11,6 +11,7 @@ namespace {
 
 constexpr double kNarrowestColumn = 0.18;  // × page width
 constexpr int kDeepestCut = 24;
+constexpr double kFilledShare = 0.6;  // of a column's width, for a line to fill it
 
 struct Cutter {
   const std::vector<LayoutBox>& boxes;
@@ -25,14 +26,16 @@ struct Cutter {
     std::sort(byLeft.begin(), byLeft.end(), [&](int a, int b) { return boxes[a].left < boxes[b].left; });
     struct Piece {
       double left, right;
+      std::vector<int> members;
     };
     std::vector<Piece> pieces;
     for (int index : byLeft) {
       const LayoutBox& box = boxes[index];
       if (!pieces.empty() && box.left - pieces.back().right < smallestGutter) {
         pieces.back().right = std::max(pieces.back().right, box.right);
+        pieces.back().members.push_back(index);
       } else {
-        pieces.push_back({box.left, box.right});
+        pieces.push_back({box.left, box.right, {index}});
       }
     }
     // A piece too narrow to be a column joins its neighbour across the narrower gap.
@@ -45,12 +48,22 @@ struct Cutter {
         const std::size_t into = gapLeft <= gapRight ? i - 1 : i + 1;
         pieces[into].left = std::min(pieces[into].left, pieces[i].left);
         pieces[into].right = std::max(pieces[into].right, pieces[i].right);
+        pieces[into].members.insert(pieces[into].members.end(), pieces[i].members.begin(), pieces[i].members.end());
         pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
         merged = true;
         break;
       }
     }
+    // Columns of text are filled by their lines; side-by-side cells merged
+    // into a wide piece (a table) are not.
+    const bool textColumns = std::all_of(pieces.begin(), pieces.end(), [&](const Piece& piece) {
+      const auto wide = std::count_if(piece.members.begin(), piece.members.end(), [&](int index) {
+        return boxes[index].right - boxes[index].left >= kFilledShare * (piece.right - piece.left);
+      });
+      return 2 * wide >= static_cast<long>(piece.members.size());
+    });
     std::vector<double> middles;
+    if (!textColumns) return middles;
     for (std::size_t i = 1; i < pieces.size(); ++i) middles.push_back((pieces[i - 1].right + pieces[i].left) / 2);
     return middles;
   }
