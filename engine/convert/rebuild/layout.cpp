@@ -99,6 +99,17 @@ bool breaksBefore(const Line& previous, LineKind previousKind, const Line& line,
   return !columnLike && previous.width < 0.45 * line.pageWidth && line.width < 0.45 * line.pageWidth;
 }
 
+bool isLower(char c) { return c >= 'a' && c <= 'z'; }
+
+// A word broken at the end of a line ("neigh-" + "bouring") is joined again:
+// the hyphen goes when a lower-case letter comes before it and after the break.
+bool joinHyphenated(std::string& text, const std::string& next) {
+  const std::size_t size = text.size();
+  if (size < 3 || text[size - 1] != '-' || !isLower(text[size - 2]) || next.empty() || !isLower(next[0])) return false;
+  text.pop_back();
+  return true;
+}
+
 }  // namespace
 
 void sortRunsForReading(std::vector<TextRun>& runs) {
@@ -161,7 +172,8 @@ std::vector<Span> collapseSpans(std::vector<Span> spans) {
         pendingSpace = true;
         continue;
       }
-      if (pendingSpace && any) text.push_back(' ');
+      // A space between two spans stays with the first (a mark ends at its word).
+      if (pendingSpace && any) (text.empty() && !out.empty() ? out.back().text : text).push_back(' ');
       pendingSpace = false;
       any = true;
       text.push_back(c);
@@ -235,7 +247,9 @@ std::vector<Block> buildBlocks(const std::vector<Line>& lines) {
       block.kind = blockKind(kind);
       block.fontSize = 0;
       for (const Line* line : current) {
-        if (!block.spans.empty()) block.spans.back().text.push_back(' ');
+        if (!block.spans.empty() && !joinHyphenated(block.spans.back().text, line->text)) {
+          block.spans.back().text.push_back(' ');
+        }
         block.spans.insert(block.spans.end(), line->spans.begin(), line->spans.end());
         block.fontSize = std::max(block.fontSize, line->fontSize);
       }
