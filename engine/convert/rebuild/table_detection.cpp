@@ -135,16 +135,18 @@ class RowBuilder {
     }
     const double gap = previousY_ - y;
     const bool big = fontSize >= 1.25 * reference_;
-    const bool full = filled >= 3 && shortCells;
+    // A row with every cell filled (all but the first, in a narrow table) stands on its own.
+    const int enough = std::min(3, static_cast<int>(columns_) - 1);
+    const bool full = filled >= enough && shortCells;
     const double previousSize = previousSize_ > 0 ? previousSize_ : fontSize;
     const bool sameSize = fontSize >= 0.88 * previousSize && fontSize <= 1.12 * previousSize;
     const bool continuation = open_ && !mark && !openHeader_ && !big && !full && sameSize &&
-                              gap <= std::max(20.0, 1.7 * reference_) && (filled < 3 || lower);
-    if (!continuation && (!open_ || mark || filled >= 3 || big || full || gap > std::max(24.0, 2.2 * reference_))) {
+                              gap <= std::max(20.0, 1.7 * reference_) && (filled < enough || lower);
+    if (!continuation && (!open_ || mark || filled >= enough || big || full || gap > std::max(24.0, 2.2 * reference_))) {
       close();
       open_ = true;
       openTexts_ = texts;
-      openHeader_ = big || (rows_.empty() && filled >= 3);
+      openHeader_ = big || (rows_.empty() && filled >= enough);
     } else {
       for (std::size_t c = 0; c < columns_; ++c) {
         if (texts[c].empty()) continue;
