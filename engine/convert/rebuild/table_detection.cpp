@@ -17,6 +17,9 @@ constexpr int kLeastStartsInColumn = 4;
 constexpr int kLeastColumns = 3;
 constexpr int kLeastHitBands = 4;
 constexpr int kLeastRows = 3;
+// × font size: a gap this wide between runs parts cells (runs already end at
+// gaps this wide, see word_runs.h, so a cell keeps its words).
+constexpr double kCellGap = 0.8;
 constexpr std::string_view kMarks[] = {"\u2713", "\u25D0", "\u2715", "\u2717", "\u2718", "\u2714", "\u2610", "\u2611"};
 
 struct Band {
@@ -66,7 +69,7 @@ std::vector<Cell> cellsOf(const Band& band) {
   std::vector<Cell> cells;
   for (std::size_t i = 0; i < kept.size(); ++i) {
     const bool cut = i == 0 || kept[i].x - (kept[i - 1].x + kept[i - 1].width) >
-                                   std::max(22.0, 1.5 * std::max(kept[i].fontSize, kept[i - 1].fontSize));
+                                   kCellGap * std::min(kept[i].fontSize, kept[i - 1].fontSize);
     if (cut) cells.emplace_back();
     cells.back().runs.push_back(kept[i]);
   }

@@ -12,6 +12,7 @@ constexpr double kRunGap = 0.8;           // × font size: wider gaps start a ne
 constexpr double kThinShape = 0.15;       // × font size: thicker lines are not decorations
 constexpr double kCoveredShare = 0.6;     // of the word's width, for a line or box to count
 constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr double kThickestBorder = 2.5;
 
 double overlap(double a0, double a1, double b0, double b1) { return std::max(0.0, std::min(a1, b1) - std::max(a0, b0)); }
 
@@ -68,7 +69,30 @@ TextStyle decorationsOf(const pdf::TextWord& word, double lineLeft, double lineR
   return style;
 }
 
+namespace {
+
+// Thin vertical lines: cell borders that part words of one line into cells.
+std::vector<pdf::DrawnShape> verticalRules(const std::vector<pdf::DrawnShape>& shapes) {
+  std::vector<pdf::DrawnShape> rules;
+  for (const pdf::DrawnShape& shape : shapes) {
+    if (shape.xMax - shape.xMin <= kThickestBorder && shape.yMax - shape.yMin > shape.xMax - shape.xMin) {
+      rules.push_back(shape);
+    }
+  }
+  return rules;
+}
+
+bool ruleBetween(const std::vector<pdf::DrawnShape>& rules, double left, double right, double baseline) {
+  return std::any_of(rules.begin(), rules.end(), [&](const pdf::DrawnShape& rule) {
+    const double x = (rule.xMin + rule.xMax) / 2;
+    return x >= left && x <= right && rule.yMin <= baseline && rule.yMax >= baseline;
+  });
+}
+
+}  // namespace
+
 std::vector<TextRun> runsFromWords(const pdf::PageWords& words, int page, pdf::PageSize size) {
+  const std::vector<pdf::DrawnShape> borders = verticalRules(words.shapes);
   std::vector<TextRun> runs;
   int lineNumber = 0;
   for (const pdf::WordLine& line : words.lines) {
@@ -81,8 +105,9 @@ std::vector<TextRun> runsFromWords(const pdf::PageWords& words, int page, pdf::P
       style.bold = word.bold;
       style.italic = word.italic;
       style.colour = word.colour;
-      const bool wideGap = open && word.xMin - (runs.back().x + runs.back().width) >
-                                       kRunGap * std::min(word.fontSize, runs.back().fontSize);
+      const double previousEnd = open ? runs.back().x + runs.back().width : 0;
+      const bool wideGap = open && (word.xMin - previousEnd > kRunGap * std::min(word.fontSize, runs.back().fontSize) ||
+                                    ruleBetween(borders, previousEnd, word.xMin, word.baseline));
       // The analysis may join lines of two columns that share a baseline across
       // a narrow gutter; a wide gap starts a line of its own.
       if (wideGap) ++lineNumber;
