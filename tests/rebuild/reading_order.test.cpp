@@ -95,8 +95,17 @@ TEST(RunningHeads, RepeatedHeadsAndPageNumbersInTheMarginsAreLeftOut) {
   for (const Line& line : kept) EXPECT_EQ(line.text.rfind("Body text", 0), 0u) << line.text;
 }
 
-TEST(RunningHeads, OnePageAndTextRepeatedInTheBodyStay) {
+TEST(RunningHeads, OnePageTextRepeatedInTheBodyAndTableCellsInTheMarginStay) {
   EXPECT_EQ(withoutRunningHeads({pageLine("7", 1, 30), pageLine("Body", 1, 400)}).size(), 2u);
+  std::vector<Line> lastRows;
+  for (int page = 1; page <= 2; ++page) {
+    lastRows.push_back(pageLine("Body " + std::string(page, 'z'), page, 400));
+    lastRows.push_back(pageLine("Designers " + std::string(page, 'q'), page, 60));
+    Line cell = pageLine("11", page, 60);
+    cell.x = 300;
+    lastRows.push_back(cell);
+  }
+  EXPECT_EQ(withoutRunningHeads(lastRows).size(), 6u) << "a number beside other text is a table cell";
   std::vector<Line> lines;
   for (int page = 1; page <= 2; ++page) {
     lines.push_back(pageLine("Summary", page, 400));  // repeated, but not in a margin

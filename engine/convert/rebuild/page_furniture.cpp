@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <regex>
 #include <set>
@@ -11,6 +12,7 @@ namespace {
 
 constexpr double kMarginShare = 0.12;
 constexpr std::size_t kOutermostLines = 2;
+constexpr double kSameBaseline = 2;
 
 // Lower-case letters, every digit run as "#", without spaces or punctuation.
 std::string keyOf(const std::string& text) {
@@ -60,13 +62,25 @@ std::vector<Line> withoutRunningHeads(std::vector<Line> lines) {
     for (std::size_t index : candidates[page]) pagesOfKey[keyOf(lines[index].text)].insert(page);
   }
   const std::size_t enough = std::max<std::size_t>(2, (byPage.size() + 1) / 2);
-  std::vector<bool> dropped(lines.size(), false);
+  std::vector<bool> repeated(lines.size(), false), numbers(lines.size(), false);
   for (const auto& [page, indexes] : candidates) {
     for (std::size_t index : indexes) {
-      const std::string& text = lines[index].text;
-      dropped[index] = isPageNumber(text) || pagesOfKey[keyOf(text)].size() >= enough;
+      // Bare numbers are left to the page-number rule.
+      const std::string key = keyOf(lines[index].text);
+      repeated[index] = key.find_first_not_of('#') != std::string::npos && pagesOfKey[key].size() >= enough;
+      numbers[index] = isPageNumber(lines[index].text);
     }
   }
+  // A number is a page number only when nothing but furniture shares its
+  // baseline (not the last cell of a table row in the margin).
+  const auto alone = [&](std::size_t index) {
+    return std::all_of(byPage[lines[index].page].begin(), byPage[lines[index].page].end(), [&](std::size_t other) {
+      return other == index || std::abs(lines[other].y - lines[index].y) > kSameBaseline || repeated[other] ||
+             numbers[other];
+    });
+  };
+  std::vector<bool> dropped(lines.size(), false);
+  for (std::size_t i = 0; i < lines.size(); ++i) dropped[i] = repeated[i] || (numbers[i] && alone(i));
   std::vector<Line> kept;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!dropped[i]) kept.push_back(std::move(lines[i]));
