@@ -227,10 +227,18 @@ std::optional<TableRegion> findPageTable(std::vector<TextRun> pageRuns) {
   for (std::size_t b = 0; b < bands.size(); ++b) {
     if (hits[b] >= 3) hitBands.push_back(b);
   }
-  if (hitBands.size() < static_cast<std::size_t>(kLeastHitBands)) return std::nullopt;
-
-  const std::size_t first = hitBands.front();
-  std::size_t last = hitBands.back();
+  // The table is the longest stretch of aligned bands (a wrapped cell may
+  // leave one band between); a stray aligned line of body text is not.
+  std::size_t first = 0, last = 0, bestCount = 0;
+  for (std::size_t i = 0, start = 0; i < hitBands.size(); ++i) {
+    if (i > 0 && hitBands[i] - hitBands[i - 1] > 2) start = i;
+    if (i - start + 1 > bestCount) {
+      bestCount = i - start + 1;
+      first = hitBands[start];
+      last = hitBands[i];
+    }
+  }
+  if (bestCount < static_cast<std::size_t>(kLeastHitBands)) return std::nullopt;
   for (std::size_t b = first; b < last; ++b) {
     if (bands[b].y - bands[b + 1].y > 5 * reference && hits[b + 1] < 3) {
       last = b;
