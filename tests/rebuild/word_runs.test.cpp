@@ -42,6 +42,16 @@ TEST(WordRuns, WordsOfOneLookJoinWithTheirSpacesAndWideGapsOrNewLooksSplit) {
   EXPECT_DOUBLE_EQ(runs[0].style.fontSize, 10);
 }
 
+TEST(WordRuns, AJustifiedLineKeepsItsEvenWideGapsAsSpaces) {
+  pdf::PageWords page;
+  pdf::WordLine line;
+  for (int i = 0; i < 6; ++i) line.words.push_back(word("word", 72 + 30.0 * i, 93 + 30.0 * i));  // 9 pt gaps
+  page.lines.push_back(line);
+  const std::vector<TextRun> runs = runsFromWords(page, 1, {612, 792});
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].text, "word word word word word word ");
+}
+
 TEST(WordRuns, DrawnLinesAndBoxesBecomeStrikeUnderlineAndHighlight) {
   const pdf::TextWord target = word("not", 100, 115);
   struct Case {

@@ -13,6 +13,8 @@ constexpr double kThinShape = 0.15;       // × font size: thicker lines are not
 constexpr double kCoveredShare = 0.6;     // of the word's width, for a line or box to count
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr double kThickestBorder = 2.5;
+constexpr double kJustifiedGap = 1.2;  // × font size, the widest median gap of justified text
+constexpr double kEvenGaps = 1.6;      // widest gap over the median one in a justified line
 
 double overlap(double a0, double a1, double b0, double b1) { return std::max(0.0, std::min(a1, b1) - std::max(a0, b0)); }
 
@@ -44,6 +46,17 @@ bool sameLook(const TextRun& run, const pdf::TextWord& word, const TextStyle& st
          std::abs(run.fontSize - word.fontSize) < 0.05 && run.style.bold == style.bold &&
          run.style.italic == style.italic && run.style.colour == style.colour && run.style.strike == style.strike &&
          run.style.underline == style.underline && run.style.highlight == style.highlight;
+}
+
+// A justified line stretches all its gaps alike and keeps them below about a
+// font size; its wide gaps are spaces, not cell or column gaps.
+bool isJustified(const pdf::WordLine& line) {
+  std::vector<double> gaps;
+  for (std::size_t i = 1; i < line.words.size(); ++i) gaps.push_back(line.words[i].xMin - line.words[i - 1].xMax);
+  if (gaps.size() < 4) return false;
+  std::sort(gaps.begin(), gaps.end());
+  const double median = gaps[gaps.size() / 2];
+  return median > 0 && median < kJustifiedGap * line.words.front().fontSize && gaps.back() <= kEvenGaps * median;
 }
 
 }  // namespace
@@ -98,6 +111,7 @@ std::vector<TextRun> runsFromWords(const pdf::PageWords& words, int page, pdf::P
   for (const pdf::WordLine& line : words.lines) {
     const double left = line.words.front().xMin;
     const double right = line.words.back().xMax;
+    const bool justified = isJustified(line);
     bool open = false;
     bool spaceBefore = false;
     for (const pdf::TextWord& word : line.words) {
@@ -106,8 +120,9 @@ std::vector<TextRun> runsFromWords(const pdf::PageWords& words, int page, pdf::P
       style.italic = word.italic;
       style.colour = word.colour;
       const double previousEnd = open ? runs.back().x + runs.back().width : 0;
-      const bool wideGap = open && (word.xMin - previousEnd > kRunGap * std::min(word.fontSize, runs.back().fontSize) ||
-                                    ruleBetween(borders, previousEnd, word.xMin, word.baseline));
+      const bool wideGap =
+          open && ((!justified && word.xMin - previousEnd > kRunGap * std::min(word.fontSize, runs.back().fontSize)) ||
+                   ruleBetween(borders, previousEnd, word.xMin, word.baseline));
       // The analysis may join lines of two columns that share a baseline across
       // a narrow gutter; a wide gap starts a line of its own.
       if (wideGap) ++lineNumber;

@@ -13,7 +13,8 @@ namespace pryn::rebuild {
 // ends where the style changes or the gap to the next word is wider than 0.8
 // × the font size; such a gap also ends the line (table cells and the lines
 // of two columns stay apart). The text keeps a space where the analysis saw
-// one, also at a run's end.
+// one, also at a run's end. In a justified line (four gaps or more, all alike
+// and under 1.2 × the font size) wide gaps are spaces.
 std::vector<TextRun> runsFromWords(const pdf::PageWords& words, int page, pdf::PageSize size);
 
 // The word's marks from the page's shapes: a thin line across its middle
