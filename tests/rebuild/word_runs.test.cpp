@@ -49,7 +49,7 @@ TEST(WordRuns, AJustifiedLineKeepsItsEvenWideGapsAsSpaces) {
   page.lines.push_back(line);
   const std::vector<TextRun> runs = runsFromWords(page, 1, {612, 792});
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0].text, "word word word word word word ");
+  EXPECT_EQ(runs[0].text, "word word word word word word");
 }
 
 TEST(WordRuns, DrawnLinesAndBoxesBecomeStrikeUnderlineAndHighlight) {
