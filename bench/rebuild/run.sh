@@ -21,7 +21,7 @@ source ../measure.sh
 {
   measure ours "$rebuild" "$work/text-100.pdf" "$work/ours.html"
   measure pdftotext pdftotext "$work/text-100.pdf" "$work/pdftotext.txt"
-  if command -v soffice >/dev/null; then
+  if [ -z "${SKIP_SOFFICE:-}" ] && command -v soffice >/dev/null; then
     measure soffice soffice --headless "-env:UserInstallation=file://$work/lo-profile" \
       --infilter=writer_pdf_import --convert-to docx --outdir "$work/lo" "$work/text-100.pdf"
   fi

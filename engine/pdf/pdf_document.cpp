@@ -109,11 +109,11 @@ std::vector<TextItem> PdfDocument::textItems(int page) const {
   return device.takeItems();
 }
 
-PageWords PdfDocument::words(int page) const {
+PageContent PdfDocument::content(int page, int decodeLimitMs) const {
   members_->checkPage(page);
-  detail::WordDevice device;
+  detail::WordDevice device{std::chrono::milliseconds(decodeLimitMs)};
   members_->display(device, page, 1.0);
-  return device.takeWords();
+  return device.takeContent();
 }
 
 std::vector<PaintedImage> PdfDocument::paintedImages(int page, int decodeLimitMs) const {

@@ -83,6 +83,7 @@ struct PageWords {
   std::vector<DrawnShape> shapes;  // in drawing order
 };
 
+
 // A picture painted on the page (stencil masks are not pictures).
 struct PaintedImage {
   int width = 0;   // pixels
@@ -94,6 +95,12 @@ struct PaintedImage {
   // told apart from distinct pictures; -1 for inline images.
   int objectNumber = -1;
   int objectGeneration = 0;
+};
+
+// What one reading of a page gives: its words and shapes, and its pictures.
+struct PageContent {
+  PageWords words;
+  std::vector<PaintedImage> images;
 };
 
 struct RenderedPage {
@@ -133,9 +140,11 @@ class PdfDocument {
   // out. A broken content stream yields the items drawn before the break.
   std::vector<TextItem> textItems(int page) const;
 
-  // The page's words and lines, and its straight drawn lines and rectangles
-  // (rules, cell borders, underlines, highlights). Annotations are left out.
-  PageWords words(int page) const;
+  // The page's words and lines, its straight drawn lines and rectangles
+  // (rules, cell borders, underlines, highlights) and its pictures (as
+  // paintedImages gives them), from one drawing of the page. Annotations are
+  // left out.
+  PageContent content(int page, int decodeLimitMs = 2500) const;
 
   // Pictures painted on the page, in drawing order, decoded to RGBA: soft masks
   // and explicit masks become alpha (resampled when their size differs), colour

@@ -64,7 +64,27 @@ TextWord wordOf(const ::TextWord& word, double pageHeight) {
 
 }  // namespace
 
-WordDevice::WordDevice() : TextOutputDev(nullptr, false, 0, false, false) {}
+WordDevice::WordDevice(std::chrono::milliseconds pictureDecodeLimit)
+    : TextOutputDev(nullptr, false, 0, false, false), images_(pictureDecodeLimit) {}
+
+void WordDevice::drawImage(GfxState* state, Object* ref, Stream* str, int width, int height,
+                           GfxImageColorMap* colorMap, bool interpolate, const int* maskColors, bool inlineImg) {
+  images_.drawImage(state, ref, str, width, height, colorMap, interpolate, maskColors, inlineImg);
+}
+
+void WordDevice::drawMaskedImage(GfxState* state, Object* ref, Stream* str, int width, int height,
+                                 GfxImageColorMap* colorMap, bool interpolate, Stream* maskStr, int maskWidth,
+                                 int maskHeight, bool maskInvert, bool maskInterpolate) {
+  images_.drawMaskedImage(state, ref, str, width, height, colorMap, interpolate, maskStr, maskWidth, maskHeight,
+                          maskInvert, maskInterpolate);
+}
+
+void WordDevice::drawSoftMaskedImage(GfxState* state, Object* ref, Stream* str, int width, int height,
+                                     GfxImageColorMap* colorMap, bool interpolate, Stream* maskStr, int maskWidth,
+                                     int maskHeight, GfxImageColorMap* maskColorMap, bool maskInterpolate) {
+  images_.drawSoftMaskedImage(state, ref, str, width, height, colorMap, interpolate, maskStr, maskWidth, maskHeight,
+                              maskColorMap, maskInterpolate);
+}
 
 void WordDevice::startPage(int pageNumber, GfxState* state, XRef* xref) {
   TextOutputDev::startPage(pageNumber, state, xref);
@@ -132,8 +152,9 @@ void WordDevice::keepFilledRectangles(GfxState* state) {
   }
 }
 
-PageWords WordDevice::takeWords() {
-  PageWords page;
+PageContent WordDevice::takeContent() {
+  PageContent content;
+  PageWords& page = content.words;
   for (const TextFlow* flow = getFlows(); flow; flow = flow->getNext()) {
     for (const TextBlock* block = flow->getBlocks(); block; block = block->getNext()) {
       for (const ::TextLine* line = block->getLines(); line; line = line->getNext()) {
@@ -147,7 +168,8 @@ PageWords WordDevice::takeWords() {
     }
   }
   page.shapes = std::move(shapes_);
-  return page;
+  content.images = images_.takeImages();
+  return content;
 }
 
 }  // namespace pryn::pdf::detail

@@ -40,15 +40,10 @@ std::string scannedWarning(std::size_t pageCount) {
   return "This PDF looks scanned. No usable text layer was found on " + count + ".";
 }
 
-PageText pageText(const pdf::PdfDocument& document, int page) {
-  const pdf::PageWords words = document.words(page);
-  return PageText{runsFromWords(words, page, document.pageSize(page)), rulesOf(words.shapes, page)};
-}
-
-std::vector<PagePicture> pagePictures(const pdf::PdfDocument& document, int page) {
+std::vector<PagePicture> picturesOf(const std::vector<pdf::PaintedImage>& images, int page) {
   std::vector<PagePicture> pictures;
   std::set<std::pair<int, int>> seen;
-  for (const pdf::PaintedImage& image : document.paintedImages(page, kPictureWaitMs)) {
+  for (const pdf::PaintedImage& image : images) {
     if (image.objectNumber >= 0 && !seen.insert({image.objectNumber, image.objectGeneration}).second) continue;
     if (image.width <= 0 || image.height <= 0) continue;
     const Bytes png = pdf::encodePng(image.width, image.height, 4, image.rgba);
@@ -63,21 +58,20 @@ RebuildResult openPdfBytes(std::span<const std::uint8_t> bytes) {
   const int pageCount = document.pageCount();
   RebuildResult result;
   std::vector<Rule> rules;
-  for (int page = 1; page <= pageCount; ++page) {
-    PageText text = pageText(document, page);
-    result.runs.insert(result.runs.end(), std::make_move_iterator(text.runs.begin()),
-                       std::make_move_iterator(text.runs.end()));
-    rules.insert(rules.end(), text.rules.begin(), text.rules.end());
-  }
   std::set<int> pagesWithPictures;
   for (int page = 1; page <= pageCount; ++page) {
+    const pdf::PageContent content = document.content(page, kPictureWaitMs);
+    std::vector<TextRun> runs = runsFromWords(content.words, page, document.pageSize(page));
+    result.runs.insert(result.runs.end(), std::make_move_iterator(runs.begin()), std::make_move_iterator(runs.end()));
+    const std::vector<Rule> pageRules = rulesOf(content.words.shapes, page);
+    rules.insert(rules.end(), pageRules.begin(), pageRules.end());
     try {
-      for (PagePicture& picture : pagePictures(document, page)) {
+      for (PagePicture& picture : picturesOf(content.images, page)) {
         pagesWithPictures.insert(page);
         result.images.push_back(std::move(picture));
       }
     } catch (const std::exception&) {
-      // A page whose pictures cannot be read keeps its text; its pictures are skipped.
+      // A page whose pictures cannot be encoded keeps its text; its pictures are skipped.
     }
   }
   result.scannedPages = scannedPagesOf(result.runs, pageCount);

@@ -23,18 +23,9 @@ inline constexpr const char* kScannedRenderingLimitWarning =
 // rest stay without a picture and kScannedRenderingLimitWarning is given.
 RebuildResult openPdfBytes(std::span<const std::uint8_t> bytes);
 
-struct PageText {
-  std::vector<TextRun> runs;
-  std::vector<Rule> rules;
-};
-
-// The page's runs (from the library's word analysis, see word_runs.h) and its
-// rules, from one reading of the page.
-PageText pageText(const pdf::PdfDocument& document, int page);
-
-// The page's pictures as PNG data URLs, each image object once, in the order
-// of first painting. Stencil masks are not pictures.
-std::vector<PagePicture> pagePictures(const pdf::PdfDocument& document, int page);
+// The pictures of a page's content as PNG data URLs, each image object once,
+// in the order of first painting. Stencil masks are not pictures.
+std::vector<PagePicture> picturesOf(const std::vector<pdf::PaintedImage>& images, int page);
 
 // "This PDF looks scanned. No usable text layer was found on {n} page(s)."
 std::string scannedWarning(std::size_t pageCount);
