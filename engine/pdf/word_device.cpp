@@ -145,8 +145,14 @@ void WordDevice::keepFilledRectangles(GfxState* state) {
       axisAligned = std::abs(xs[i] - xs[next]) <= kAxisTolerance || std::abs(ys[i] - ys[next]) <= kAxisTolerance;
     }
     if (!axisAligned) continue;
-    const double xMin = *std::min_element(xs, xs + 4), xMax = *std::max_element(xs, xs + 4);
-    const double yMin = *std::min_element(ys, ys + 4), yMax = *std::max_element(ys, ys + 4);
+    // Some producers fill the whole page through a clip: what shows is the clip's part.
+    double clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
+    state->getClipBBox(&clipX0, &clipY0, &clipX1, &clipY1);
+    const double xMin = std::max(*std::min_element(xs, xs + 4), clipX0);
+    const double xMax = std::min(*std::max_element(xs, xs + 4), clipX1);
+    const double yMin = std::max(*std::min_element(ys, ys + 4), state->getPageHeight() - clipY1);
+    const double yMax = std::min(*std::max_element(ys, ys + 4), state->getPageHeight() - clipY0);
+    if (xMax <= xMin || yMax <= yMin) continue;
     if (xMax - xMin < kShortestShape && yMax - yMin < kShortestShape) continue;
     shapes_.push_back(DrawnShape{xMin, yMin, xMax, yMax, packRgb(rgb), true});
   }

@@ -99,6 +99,8 @@ bool breaksBefore(const Line& previous, LineKind previousKind, const Line& line,
   return !columnLike && previous.width < 0.45 * line.pageWidth && line.width < 0.45 * line.pageWidth;
 }
 
+bool isDecorated(const TextStyle& style) { return style.strike || style.underline || style.highlight >= 0; }
+
 bool isLower(char c) { return c >= 'a' && c <= 'z'; }
 
 // A word broken at the end of a line ("neigh-" + "bouring") is joined again:
@@ -182,6 +184,14 @@ std::vector<Span> collapseSpans(std::vector<Span> spans) {
     if (!out.empty() && out.back().style == span.style) out.back().text += text;
     else out.push_back(Span{std::move(text), span.style});
   }
+  // A space after a struck, underlined or highlighted word is not part of the mark.
+  for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+    if (isDecorated(out[i].style) && !isDecorated(out[i + 1].style) && endsWithSpace(out[i].text)) {
+      out[i].text.pop_back();
+      out[i + 1].text.insert(out[i + 1].text.begin(), ' ');
+    }
+  }
+  std::erase_if(out, [](const Span& span) { return span.text.empty(); });
   return out;
 }
 
