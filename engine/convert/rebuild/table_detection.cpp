@@ -217,8 +217,12 @@ std::optional<TableRegion> findPageTable(std::vector<TextRun> pageRuns) {
   std::vector<int> hits(bands.size(), 0);
   for (std::size_t b = 0; b < bands.size(); ++b) {
     std::set<int> columns;
-    for (Cell& cell : cellsByBand[b]) {
-      cell.column = nearestColumn(cell.runs.front().x, centres);
+    // A band with one cell per column fills them in order, whatever its
+    // alignment (a header over right-aligned numbers starts far left of them).
+    const bool oneCellEach = cellsByBand[b].size() == centres.size();
+    for (std::size_t i = 0; i < cellsByBand[b].size(); ++i) {
+      Cell& cell = cellsByBand[b][i];
+      cell.column = oneCellEach ? static_cast<int>(i) : nearestColumn(cell.runs.front().x, centres);
       columns.insert(cell.column);
     }
     hits[b] = static_cast<int>(columns.size());
