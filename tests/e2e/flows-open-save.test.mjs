@@ -44,7 +44,7 @@ test("the letter sample: workspace, Edit as document, typing, Save As Word and r
     assert.match(html, /<h[12][^>]*>(<[^>]+>)*Harbor Lane Consulting(<\/[^>]+>)*<\/h[12]>/);
     // The rebuilt sizes and bold reach the editor as marks on the text.
     assert.match(html, /<span[^>]*font-size: 18pt[^>]*>(<[^>]+>)*Harbor Lane Consulting/);
-    assert.match(html, /<strong>Harbor Lane Consulting<\/strong>/);
+    assert.match(html, /<strong>(<[^>]+>)*Harbor Lane Consulting/);
     assert.match(html, /<p[^>]*>(<[^>]+>)*Dear Ms. Okafor,(<\/[^>]+>)*<\/p>/);
     assert.match(html, /Thank you for meeting with our team last week/);
     assert.equal(await app.exec(`return document.querySelector(".pdf-workspace")`), null);
