@@ -106,6 +106,8 @@ TEST(RunningHeads, OnePageTextRepeatedInTheBodyAndTableCellsInTheMarginStay) {
     lastRows.push_back(cell);
   }
   EXPECT_EQ(withoutRunningHeads(lastRows).size(), 6u) << "a number beside other text is a table cell";
+  EXPECT_EQ(withoutRunningHeads({pageLine("Dear reader", 1, 750), pageLine("Dear reader", 2, 750)}).size(), 2u)
+      << "pages holding nothing else keep their line";
   std::vector<Line> lines;
   for (int page = 1; page <= 2; ++page) {
     lines.push_back(pageLine("Summary", page, 400));  // repeated, but not in a margin

@@ -13,6 +13,7 @@ namespace {
 constexpr double kMarginShare = 0.12;
 constexpr std::size_t kOutermostLines = 2;
 constexpr double kSameBaseline = 2;
+constexpr std::size_t kFewestLines = 2;
 
 // Lower-case letters, every digit run as "#", without spaces or punctuation.
 std::string keyOf(const std::string& text) {
@@ -35,6 +36,8 @@ bool isPageNumber(const std::string& text) {
 
 // The page's lines in its top or bottom margin that are among the outermost ones there.
 std::vector<std::size_t> marginLines(const std::vector<Line>& lines, const std::vector<std::size_t>& onPage) {
+  // A page of a few lines has no body to set heads apart from.
+  if (onPage.size() <= kFewestLines) return {};
   std::vector<std::size_t> byHeight = onPage;
   std::sort(byHeight.begin(), byHeight.end(), [&](std::size_t a, std::size_t b) { return lines[a].y > lines[b].y; });
   std::set<std::size_t> picked;
