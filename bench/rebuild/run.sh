@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # PDF rebuild of a 100-page text PDF, one run each on the same file: ours
 # against pdftotext (text only) and LibreOffice's PDF import to DOCX. Then the
-# peak memory of ours on 500 pages. Prints seconds, pages/s and ratios.
+# peak memory of ours on 500 pages. Prints seconds, pages/s and ratios, then
+# the fidelity on the real-producer corpus (fidelity.py) when pryn is built.
+# SKIP_SOFFICE=1 leaves LibreOffice out (it takes minutes on a busy machine).
 set -euo pipefail
 cd "$(dirname "$0")"
 BUILD_DIR=${PRYN_BUILD_DIR:-../../build}
@@ -21,7 +23,7 @@ source ../measure.sh
 {
   measure ours "$rebuild" "$work/text-100.pdf" "$work/ours.html"
   measure pdftotext pdftotext "$work/text-100.pdf" "$work/pdftotext.txt"
-  if command -v soffice >/dev/null; then
+  if [ -z "${SKIP_SOFFICE:-}" ] && command -v soffice >/dev/null; then
     measure soffice soffice --headless "-env:UserInstallation=file://$work/lo-profile" \
       --infilter=writer_pdf_import --convert-to docx --outdir "$work/lo" "$work/text-100.pdf"
   fi
@@ -39,3 +41,7 @@ awk '
     if ("soffice" in seconds) printf "soffice / ours: x%.0f faster (goal at least 50)\n", seconds["soffice"] / ours
     printf "ours on 500 pages: peak %.1f MB (goal under 200)\n", memory["ours-500"] / 1024
   }' "$work/results"
+
+if [ -x "$BUILD_DIR/cli/pryn" ]; then
+  python3 fidelity.py --build "$BUILD_DIR"
+fi

@@ -19,6 +19,7 @@
 #include "pdf/image_device.h"
 #include "pdf/poppler_session.h"
 #include "pdf/text_item_device.h"
+#include "pdf/word_device.h"
 
 namespace pryn::pdf {
 
@@ -106,6 +107,13 @@ std::vector<TextItem> PdfDocument::textItems(int page) const {
   detail::TextItemDevice device;
   members_->display(device, page, 1.0);
   return device.takeItems();
+}
+
+PageContent PdfDocument::content(int page, int decodeLimitMs) const {
+  members_->checkPage(page);
+  detail::WordDevice device{std::chrono::milliseconds(decodeLimitMs)};
+  members_->display(device, page, 1.0);
+  return device.takeContent();
 }
 
 std::vector<PaintedImage> PdfDocument::paintedImages(int page, int decodeLimitMs) const {

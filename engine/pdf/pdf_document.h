@@ -42,6 +42,48 @@ struct TextItem {
   std::string fontName;  // the font's base name without a subset tag ("Helvetica-Bold"), or ""
 };
 
+// A word as the library's own text analysis (the engine behind pdftotext)
+// finds it: glyphs joined into words from their positions (a gap wider than a
+// tenth of the font size breaks a word, kerning does not), whatever the
+// producer's text operators were.
+struct TextWord {
+  std::string text;        // UTF-8, ligatures expanded
+  double xMin = 0;         // page-space box of the glyphs
+  double yMin = 0;
+  double xMax = 0;
+  double yMax = 0;
+  double baseline = 0;     // page-space y of the baseline (x for upright text)
+  double fontSize = 0;     // as drawn
+  std::string fontName;    // without a subset tag, or ""
+  bool bold = false;       // from the font's flags or name
+  bool italic = false;
+  std::uint32_t colour = 0;  // 0xRRGGBB of the glyphs' fill
+  bool spaceAfter = false;   // a space separates it from the next word of its line
+  int rotation = 0;          // quarter turns: 0 reads left to right, 1 top to bottom, …
+};
+
+// One line of words, left to right, as the text analysis groups them.
+struct WordLine {
+  std::vector<TextWord> words;
+};
+
+// A drawn line or rectangle: a stroked segment's box (its length by its
+// width) or a filled rectangle, in page space. Curves are not shapes.
+struct DrawnShape {
+  double xMin = 0;
+  double yMin = 0;
+  double xMax = 0;
+  double yMax = 0;
+  std::uint32_t colour = 0;  // 0xRRGGBB
+  bool filled = false;
+};
+
+struct PageWords {
+  std::vector<WordLine> lines;  // in the analysis's reading order
+  std::vector<DrawnShape> shapes;  // in drawing order
+};
+
+
 // A picture painted on the page (stencil masks are not pictures).
 struct PaintedImage {
   int width = 0;   // pixels
@@ -53,6 +95,12 @@ struct PaintedImage {
   // told apart from distinct pictures; -1 for inline images.
   int objectNumber = -1;
   int objectGeneration = 0;
+};
+
+// What one reading of a page gives: its words and shapes, and its pictures.
+struct PageContent {
+  PageWords words;
+  std::vector<PaintedImage> images;
 };
 
 struct RenderedPage {
@@ -91,6 +139,12 @@ class PdfDocument {
   // The page's text items in drawing order; items whose text is empty are left
   // out. A broken content stream yields the items drawn before the break.
   std::vector<TextItem> textItems(int page) const;
+
+  // The page's words and lines, its straight drawn lines and rectangles
+  // (rules, cell borders, underlines, highlights) and its pictures (as
+  // paintedImages gives them), from one drawing of the page. Annotations are
+  // left out.
+  PageContent content(int page, int decodeLimitMs = 2500) const;
 
   // Pictures painted on the page, in drawing order, decoded to RGBA: soft masks
   // and explicit masks become alpha (resampled when their size differs), colour

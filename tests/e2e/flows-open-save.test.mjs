@@ -42,7 +42,10 @@ test("the letter sample: workspace, Edit as document, typing, Save As Word and r
     await waitForStatus(app, "Reconstructed from letter.pdf");
     const html = await editorHtml(app);
     assert.match(html, /<h[12][^>]*>(<[^>]+>)*Harbor Lane Consulting(<\/[^>]+>)*<\/h[12]>/);
-    assert.match(html, /<p[^>]*>Dear Ms. Okafor,<\/p>/);
+    // The rebuilt sizes and bold reach the editor as marks on the text.
+    assert.match(html, /<span[^>]*font-size: 18pt[^>]*>(<[^>]+>)*Harbor Lane Consulting/);
+    assert.match(html, /<strong>(<[^>]+>)*Harbor Lane Consulting/);
+    assert.match(html, /<p[^>]*>(<[^>]+>)*Dear Ms. Okafor,(<\/[^>]+>)*<\/p>/);
     assert.match(html, /Thank you for meeting with our team last week/);
     assert.equal(await app.exec(`return document.querySelector(".pdf-workspace")`), null);
 

@@ -91,6 +91,26 @@ TEST(Blocks, ShortAddressLinesStaySeparateAndBodyLinesJoin) {
   EXPECT_TRUE(document.warnings.empty());
 }
 
+TEST(Blocks, WordsBrokenAtLineEndsAreJoinedAndRealHyphensStay) {
+  const std::vector<TextRun> runs = {run("The readers compared neigh-", 72, 700, 12, 1, 460),
+                                     run("bouring lines of the chart with the well-", 72, 686, 12, 1, 460),
+                                     run("Known values in the table below the text.", 72, 672, 12, 1, 460)};
+  const RebuiltDocument document = assemble(runs, {});
+  ASSERT_EQ(document.pages[0].blocks.size(), 1u);
+  EXPECT_EQ(document.pages[0].blocks[0].text,
+            "The readers compared neighbouring lines of the chart with the well- Known values in the table below the text.");
+}
+
+TEST(DocumentHtml, SizesAndMarksAreWrittenOnSpans) {
+  TextRun plain = run("Plain and ", 72, 700, 11, 1, 50);
+  TextRun marked = run("struck", 122, 700, 11, 1, 30);
+  marked.style = TextStyle{11, true, true, true, true, 0xC00000, 0xFFFF00};
+  const std::string html = documentHtml(assemble({plain, marked}, {}));
+  EXPECT_EQ(html,
+            "<p><span style=\"font-size: 11pt\">Plain and </span><span style=\"font-size: 11pt; color: #c00000; "
+            "background-color: #ffff00\"><strong><em><u><s>struck</s></u></em></strong></span></p>");
+}
+
 TEST(Blocks, AFullWidthTitleAboveTwoColumnsComesFirst) {
   std::vector<TextRun> runs = {run("A title that spans the whole width of the page", 60, 740, 12, 1, 480)};
   for (int i = 0; i < 3; ++i) {
@@ -129,7 +149,7 @@ TEST(DocumentHtml, EscapesTextAndPictureSourcesAndWritesPicturesFirst) {
   const RebuiltDocument document = assemble({run("Fish & <chips> \"now\"", 72, 700)}, {picture});
   EXPECT_EQ(documentHtml(document),
             "<p><img src=\"data:x&amp;y&quot;z\" alt=\"Extracted image\" /></p>\n"
-            "<p style=\"font-size: 12pt\">Fish &amp; &lt;chips&gt; &quot;now&quot;</p>");
+            "<p><span style=\"font-size: 12pt\">Fish &amp; &lt;chips&gt; &quot;now&quot;</span></p>");
   EXPECT_EQ(documentHtml(assemble({}, {})), "<p></p>");
 }
 

@@ -25,6 +25,13 @@ std::string readable(std::string html) {
   return html;
 }
 
+// The samples draw their text in a near-black grey; sizes and colour are
+// marks on spans, which the editor reads.
+std::string spanStart(int size) {
+  return "<span style=\"font-size: " + std::to_string(size) + "pt; color: #212126\">";
+}
+std::string span(int size, const std::string& inner) { return spanStart(size) + inner + "</span>"; }
+
 std::vector<std::string> linesOf(const std::string& html) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -47,16 +54,16 @@ TEST(Samples, LetterKeepsItsTitleAddressLinesAndParagraphs) {
   const RebuildResult result = rebuildSample("letter.pdf");
   const std::vector<std::string> lines = linesOf(result.html);
   ASSERT_EQ(lines.size(), 9u) << result.html;
-  EXPECT_EQ(lines[0], "<h1 style=\"font-size: 18pt\">Harbor Lane Consulting</h1>");
-  EXPECT_EQ(lines[1], "<p style=\"font-size: 11pt\">March 3, 2026</p>");
-  EXPECT_EQ(lines[2], "<p style=\"font-size: 12pt\">Dear Ms. Okafor,</p>");
+  EXPECT_EQ(lines[0], "<h1>" + span(18, "<strong>Harbor Lane Consulting</strong>") + "</h1>");
+  EXPECT_EQ(lines[1], "<p>" + span(11, "March 3, 2026") + "</p>");
+  EXPECT_EQ(lines[2], "<p>" + span(12, "Dear Ms. Okafor,") + "</p>");
   for (int i = 3; i <= 5; ++i) {
-    EXPECT_EQ(lines[i].rfind("<p style=\"font-size: 12pt\">", 0), 0u) << lines[i];
+    EXPECT_EQ(lines[i].rfind("<p>" + spanStart(12), 0), 0u) << lines[i];
     EXPECT_GT(lines[i].size(), 150u) << "a body paragraph holds both of its lines: " << lines[i];
   }
-  EXPECT_EQ(lines[6], "<p style=\"font-size: 12pt\">Kind regards,</p>");
-  EXPECT_EQ(lines[7], "<p style=\"font-size: 12pt\">Daniel Reyes</p>");
-  EXPECT_EQ(lines[8], "<p style=\"font-size: 11pt\">Senior Project Manager</p>");
+  EXPECT_EQ(lines[6], "<p>" + span(12, "Kind regards,") + "</p>");
+  EXPECT_EQ(lines[7], "<p>" + span(12, "<strong>Daniel Reyes</strong>") + "</p>");
+  EXPECT_EQ(lines[8], "<p>" + span(11, "Senior Project Manager") + "</p>");
   EXPECT_TRUE(result.document.warnings.empty());
   EXPECT_TRUE(result.scannedPages.empty());
   EXPECT_EQ(result.runs.size(), 12u);  // one per line
@@ -68,10 +75,10 @@ TEST(Samples, TwoColumnsComeOneAfterTheOther) {
             (std::vector<std::string>{"<h1", "<p", "<h2", "<p", "<p", "<p", "<hr", "<h2", "<p", "<p", "<p"}))
       << result.html;
   const std::vector<std::string> lines = linesOf(result.html);
-  EXPECT_EQ(lines[0], "<h1 style=\"font-size: 20pt; text-align: center\">Northwind Field Report</h1>");
-  EXPECT_EQ(lines[1], "<p style=\"font-size: 10pt\">Quarterly update for the regional teams</p>");
-  EXPECT_EQ(lines[2], "<h2 style=\"font-size: 14pt\">Operations</h2>");
-  EXPECT_EQ(lines[7], "<h2 style=\"font-size: 14pt\">Customers</h2>");
+  EXPECT_EQ(lines[0], "<h1 style=\"text-align: center\">" + span(20, "<strong>Northwind Field Report</strong>") + "</h1>");
+  EXPECT_EQ(lines[1], "<p>" + span(10, "Quarterly update for the regional teams") + "</p>");
+  EXPECT_EQ(lines[2], "<h2>" + span(14, "<strong>Operations</strong>") + "</h2>");
+  EXPECT_EQ(lines[7], "<h2>" + span(14, "<strong>Customers</strong>") + "</h2>");
   EXPECT_EQ(result.document.warnings, std::vector<std::string>{kColumnsWarning});
 }
 
@@ -79,10 +86,10 @@ TEST(Samples, ComparisonTableBecomesOneTableWithAHeaderRow) {
   const RebuildResult result = rebuildSample("comparison-table.pdf");
   const std::vector<std::string> lines = linesOf(result.html);
   ASSERT_EQ(lines.size(), 4u) << result.html;
-  EXPECT_EQ(lines[0], "<p style=\"font-size: 11pt\">VENDOR COMPARISON</p>");
-  EXPECT_EQ(lines[1], "<h2 style=\"font-size: 16pt\">Document scanning services</h2>");
+  EXPECT_EQ(lines[0], "<p>" + span(11, "<strong>VENDOR COMPARISON</strong>") + "</p>");
+  EXPECT_EQ(lines[1], "<h2>" + span(16, "<strong>Document scanning services</strong>") + "</h2>");
   EXPECT_EQ(lines[2].rfind("<table><thead><tr><th>Vendor</th><th>Monthly price</th>", 0), 0u) << lines[2];
-  EXPECT_EQ(lines[3].rfind("<p style=\"font-size: 10pt\">Prices are quoted", 0), 0u);
+  EXPECT_EQ(lines[3].rfind("<p>" + spanStart(10) + "Prices are quoted", 0), 0u);
 
   const std::vector<Block>& blocks = result.document.pages.at(0).blocks;
   const auto table = std::find_if(blocks.begin(), blocks.end(), [](const Block& b) { return b.kind == BlockKind::Table; });
@@ -100,9 +107,9 @@ TEST(Samples, FlyerStartsWithItsLogo) {
   const std::vector<std::string> lines = linesOf(readable(result.html));
   ASSERT_EQ(lines.size(), 4u) << readable(result.html);
   EXPECT_EQ(lines[0], "<p><img src=\"data:image/png;base64,…\" alt=\"Extracted image\" /></p>");
-  EXPECT_EQ(lines[1], "<h1 style=\"font-size: 22pt; text-align: center\">Open House at Maple Street</h1>");
-  EXPECT_EQ(lines[2].rfind("<p style=\"font-size: 12pt\">", 0), 0u);
-  EXPECT_EQ(lines[3].rfind("<p style=\"font-size: 13pt\">", 0), 0u);
+  EXPECT_EQ(lines[1], "<h1 style=\"text-align: center\">" + span(22, "<strong>Open House at Maple Street</strong>") + "</h1>");
+  EXPECT_EQ(lines[2].rfind("<p>" + spanStart(12), 0), 0u);
+  EXPECT_EQ(lines[3].rfind("<p>" + spanStart(13), 0), 0u);
   ASSERT_EQ(result.images.size(), 1u);
   EXPECT_EQ(result.images[0].width, 72);
   EXPECT_EQ(result.images[0].height, 72);

@@ -3,32 +3,116 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
 
 #include "convert/rebuild/html_text.h"
 #include "convert/rebuild/layout.h"
+#include "convert/rebuild/page_furniture.h"
+#include "convert/rebuild/reading_order.h"
+#include "convert/rebuild/ruled_tables.h"
 #include "convert/rebuild/table_detection.h"
 
 namespace pryn::rebuild {
 namespace {
 
-bool insideRegion(const TextRun& run, const std::vector<TableRegion>& regions) {
-  return std::any_of(regions.begin(), regions.end(), [&](const TableRegion& region) {
-    return region.page == run.page && run.y <= region.yTop + 1 && run.y >= region.yBottom - 1;
+constexpr long kProseSpaces = 5;  // six words or more
+
+bool insideRegion(const Line& line, const TableRegion& region, bool sameZone) {
+  return region.page == line.page && sameZone && line.y <= region.yTop + 1 && line.y >= region.yBottom - 1 &&
+         line.x < region.xRight && line.x + line.width > region.xLeft;
+}
+
+std::vector<TextRun> runsOf(const std::vector<const Line*>& lines) {
+  std::vector<TextRun> runs;
+  for (const Line* line : lines) runs.insert(runs.end(), line->runs.begin(), line->runs.end());
+  return runs;
+}
+
+// A column of a found "table" whose cells are mostly sentences is body text
+// beside a table (the other column of the page), not a table column.
+bool hasProseColumn(const TableRegion& region) {
+  const std::vector<TableRow>& rows = region.block.rows;
+  const std::size_t columns = rows.empty() ? 0 : rows.front().size();
+  for (std::size_t c = 0; c < columns; ++c) {
+    int filled = 0, prose = 0;
+    for (const TableRow& row : rows) {
+      if (c >= row.size() || row[c].text.empty()) continue;
+      ++filled;
+      if (std::count(row[c].text.begin(), row[c].text.end(), ' ') >= kProseSpaces) ++prose;
+    }
+    if (filled > 0 && prose >= 0.6 * filled) return true;
+  }
+  return false;
+}
+
+// Borderless tables: in each column of a page's column layout, over the
+// whole page elsewhere, so a table in one column never takes the other
+// column's text. Their lines are taken out of `lines`.
+std::vector<TableRegion> findTables(std::vector<Line>& lines) {
+  std::set<int> columnPages;
+  for (const Line& line : lines) {
+    if (line.column > 0) columnPages.insert(line.page);
+  }
+  // (page, zone) in a column layout, (page, -1) elsewhere.
+  const auto areaOf = [&](const Line& line) {
+    return std::make_pair(line.page, columnPages.count(line.page) > 0 && line.column > 0 ? line.zone : -1);
+  };
+  std::map<std::pair<int, int>, std::vector<const Line*>> areas;
+  for (const Line& line : lines) areas[areaOf(line)].push_back(&line);
+  std::vector<TableRegion> regions;
+  std::vector<std::pair<int, int>> regionAreas;
+  for (const auto& [area, areaLines] : areas) {
+    std::optional<TableRegion> region = findPageTable(runsOf(areaLines));
+    if (region && !hasProseColumn(*region)) {
+      regions.push_back(std::move(*region));
+      regionAreas.push_back(area);
+    }
+  }
+  std::erase_if(lines, [&](const Line& line) {
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+      if (insideRegion(line, regions[i], regionAreas[i] == areaOf(line))) return true;
+    }
+    return false;
   });
+  return regions;
 }
 
 void orderForReading(std::vector<Block>& blocks) {
   std::stable_sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) {
-    if (a.column != b.column) return a.column < b.column;
+    if (a.zone != b.zone) return a.zone < b.zone;
     return a.y > b.y;
   });
 }
 
+std::string styleAttribute(const TextStyle& style) {
+  std::string css = "font-size: " + formatFontSize(style.fontSize) + "pt";
+  if (style.colour != 0) css += "; color: " + hexColour(style.colour);
+  if (style.highlight >= 0) css += "; background-color: " + hexColour(static_cast<std::uint32_t>(style.highlight));
+  return css;
+}
+
+std::string spanHtml(const Span& span) {
+  std::string open = "<span style=\"" + styleAttribute(span.style) + "\">";
+  std::string close = "</span>";
+  const auto wrap = [&](bool on, const char* tag) {
+    if (!on) return;
+    open += std::string("<") + tag + ">";
+    close = std::string("</") + tag + ">" + close;
+  };
+  wrap(span.style.bold, "strong");
+  wrap(span.style.italic, "em");
+  wrap(span.style.underline, "u");
+  wrap(span.style.strike, "s");
+  return open + escapeHtmlText(span.text) + close;
+}
+
 std::string blockHtml(const Block& block) {
   const char* tag = block.kind == BlockKind::Heading1 ? "h1" : block.kind == BlockKind::Heading2 ? "h2" : "p";
-  std::string style = "font-size: " + formatFontSize(block.fontSize) + "pt";
-  if (block.centred) style += "; text-align: center";
-  return std::string("<") + tag + " style=\"" + style + "\">" + escapeHtmlText(block.text) + "</" + tag + ">";
+  std::string html = std::string("<") + tag + (block.centred ? " style=\"text-align: center\">" : ">");
+  for (const Span& span : block.spans) html += spanHtml(span);
+  return html + "</" + tag + ">";
 }
 
 std::string pictureHtml(const PagePicture& picture) {
@@ -43,14 +127,19 @@ std::string pictureHtml(const PagePicture& picture) {
 
 }  // namespace
 
-RebuiltDocument assemble(const std::vector<TextRun>& runs, const std::vector<PagePicture>& pictures) {
-  const std::vector<TableRegion> regions = findTableRegions(runs);
-  std::vector<TextRun> lineRuns;
+RebuiltDocument assemble(const std::vector<TextRun>& runs, const std::vector<PagePicture>& pictures,
+                         const std::vector<Rule>& rules) {
+  std::vector<TableRegion> regions = findRuledTables(runs, rules);
+  std::vector<TextRun> bodyRuns;
   for (const TextRun& run : runs) {
-    if (!insideRegion(run, regions)) lineRuns.push_back(run);
+    if (std::none_of(regions.begin(), regions.end(), [&](const TableRegion& r) { return insideTable(run, r); })) {
+      bodyRuns.push_back(run);
+    }
   }
-  std::vector<Line> lines = buildLines(std::move(lineRuns));
-  assignColumns(lines);
+  std::vector<Line> lines = withoutRunningHeads(buildLines(std::move(bodyRuns)));
+  placeForReading(lines, regions);
+  for (TableRegion& region : findTables(lines)) regions.push_back(std::move(region));
+  placeForReading(lines, regions);
   std::vector<Block> blocks = buildBlocks(lines);
 
   RebuiltDocument document;
@@ -99,14 +188,11 @@ std::string documentHtml(const RebuiltDocument& document) {
     for (const PagePicture& picture : page->images) pieces.push_back(pictureHtml(picture));
     int previousColumn = -1;
     for (const Block& block : page->blocks) {
+      if (block.column > 0 && previousColumn > 0 && block.column != previousColumn) pieces.push_back("<hr />");
       if (block.kind == BlockKind::Table) {
         pieces.push_back(tableHtml(block.rows));
-        previousColumn = 0;
+        previousColumn = block.column;
         continue;
-      }
-      if ((block.column == 1 || block.column == 2) && (previousColumn == 1 || previousColumn == 2) &&
-          block.column != previousColumn) {
-        pieces.push_back("<hr />");
       }
       pieces.push_back(blockHtml(block));
       previousColumn = block.column;

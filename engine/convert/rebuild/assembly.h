@@ -12,12 +12,14 @@ inline constexpr const char* kTableWarning = "A table was rebuilt from the PDF l
 inline constexpr const char* kColumnsWarning =
     "A multi-column layout was detected. Columns are shown one after another, not side by side.";
 
-// Finds tables, leaves their runs out of the lines, builds lines, columns and
-// blocks, and orders each page's blocks for reading (column 0, then 1, then 2,
-// top to bottom; tables count as column 0). Pages run from 1 to the largest
+// Finds ruled tables (from the rules) and leaves their runs out, builds lines
+// and leaves out running heads, finds each page's reading order and column
+// layout (reading_order.h), finds borderless tables per column (or per page
+// without columns), builds blocks and orders each page's blocks for reading. Pages run from 1 to the largest
 // page number among runs, pictures and tables; a page without runs is
 // 612 × 792. Warnings: no text at all, a table, a multi-column layout.
-RebuiltDocument assemble(const std::vector<TextRun>& runs, const std::vector<PagePicture>& pictures);
+RebuiltDocument assemble(const std::vector<TextRun>& runs, const std::vector<PagePicture>& pictures,
+                         const std::vector<Rule>& rules = {});
 
 // Document HTML: a page marker per page when more than one page has content,
 // each page's pictures first, then its blocks ("<hr />" between the columns

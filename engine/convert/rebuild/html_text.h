@@ -1,5 +1,6 @@
 #pragma once
 // Escaping for the rebuild's HTML.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -7,5 +8,8 @@ namespace pryn::rebuild {
 
 // "&", "<", ">" and the double quote as entities.
 std::string escapeHtmlText(std::string_view text);
+
+// 0x1A2B3C → "#1a2b3c".
+std::string hexColour(std::uint32_t rgb);
 
 }  // namespace pryn::rebuild

@@ -35,7 +35,8 @@ Line makeLine(std::vector<TextRun> runs) {
     line.fontSize = std::max(line.fontSize, run.fontSize);
   }
   line.width = right - line.x;
-  line.text = joinRunText(runs);
+  line.spans = joinRunSpans(runs);
+  line.text = spansText(line.spans);
   line.runs = std::move(runs);
   return line;
 }
@@ -88,14 +89,27 @@ bool isCentred(const Line& line, LineKind kind) {
          std::abs(left - right) < std::max(36.0, 0.25 * line.width);
 }
 
-bool breaksBefore(const Line& previous, LineKind previousKind, const Line& line, LineKind kind, int column) {
+bool breaksBefore(const Line& previous, LineKind previousKind, const Line& line, LineKind kind, bool columnLike) {
   if (previousKind != kind) return true;
   const double gap = previous.y - line.y;
   const double lead = 1.15 * std::max(previous.fontSize, line.fontSize);
   if (gap > 1.55 * lead) return true;
-  const double shortLine = (column == 0 ? 0.72 : 0.42) * line.pageWidth;
+  const double shortLine = (columnLike ? 0.42 : 0.72) * line.pageWidth;
   if (previous.width < shortLine && gap > 1.25 * lead) return true;
-  return column == 0 && previous.width < 0.45 * line.pageWidth && line.width < 0.45 * line.pageWidth;
+  return !columnLike && previous.width < 0.45 * line.pageWidth && line.width < 0.45 * line.pageWidth;
+}
+
+bool isDecorated(const TextStyle& style) { return style.strike || style.underline || style.highlight >= 0; }
+
+bool isLower(char c) { return c >= 'a' && c <= 'z'; }
+
+// A word broken at the end of a line ("neigh-" + "bouring") is joined again:
+// the hyphen goes when a lower-case letter comes before it and after the break.
+bool joinHyphenated(std::string& text, const std::string& next) {
+  const std::size_t size = text.size();
+  if (size < 3 || text[size - 1] != '-' || !isLower(text[size - 2]) || next.empty() || !isLower(next[0])) return false;
+  text.pop_back();
+  return true;
 }
 
 }  // namespace
@@ -108,10 +122,18 @@ void sortRunsForReading(std::vector<TextRun>& runs) {
   });
 }
 
-std::string joinRunText(std::vector<TextRun> runs) {
+std::vector<Span> joinRunSpans(std::vector<TextRun> runs) {
   if (runs.empty()) return {};
   sortByX(runs);
-  std::string text = repairText(runs.front().text);
+  std::vector<Span> spans;
+  const auto append = [&](const std::string& piece, const TextRun& run) {
+    TextStyle style = run.style;
+    style.fontSize = run.fontSize;
+    if (spans.empty() || !(spans.back().style == style)) spans.push_back(Span{{}, style});
+    spans.back().text += piece;
+  };
+  const auto endsInSpace = [&] { return !spans.empty() && endsWithSpace(spans.back().text); };
+  append(repairText(runs.front().text), runs.front());
   double letterGapSum = 0;
   int letterGapCount = 0;
   for (std::size_t i = 1; i < runs.size(); ++i) {
@@ -123,23 +145,70 @@ std::string joinRunText(std::vector<TextRun> runs) {
     if (size == 0) size = 12;
     if (isSingleLetterOrDigit(previous.text) && isSingleLetterOrDigit(run.text) && gap < 0.9 * size) {
       const bool wideJump = letterGapCount > 0 && gap > 1.85 * (letterGapSum / letterGapCount) && gap > 0.55 * size;
-      if (wideJump && !endsWithSpace(text) && !startsWithSpace(piece)) text.push_back(' ');
-      text += piece;
+      if (wideJump && !endsInSpace() && !startsWithSpace(piece)) append(" ", previous);
+      append(piece, run);
       letterGapSum += gap;
       ++letterGapCount;
       continue;
     }
-    if (gap > std::max(1.2, 0.22 * size) && !endsWithSpace(text) && !startsWithSpace(piece)) text.push_back(' ');
-    text += piece;
+    if (gap > std::max(1.2, 0.22 * size) && !endsInSpace() && !startsWithSpace(piece)) append(" ", previous);
+    append(piece, run);
   }
-  return collapseSpaces(text);
+  return collapseSpans(std::move(spans));
 }
+
+std::string spansText(const std::vector<Span>& spans) {
+  std::string text;
+  for (const Span& span : spans) text += span.text;
+  return text;
+}
+
+std::vector<Span> collapseSpans(std::vector<Span> spans) {
+  std::vector<Span> out;
+  bool pendingSpace = false;
+  bool any = false;
+  for (Span& span : spans) {
+    std::string text;
+    for (char c : span.text) {
+      if (c == ' ' || c == '\t') {
+        pendingSpace = true;
+        continue;
+      }
+      // A space between two spans stays with the first (a mark ends at its word).
+      if (pendingSpace && any) (text.empty() && !out.empty() ? out.back().text : text).push_back(' ');
+      pendingSpace = false;
+      any = true;
+      text.push_back(c);
+    }
+    if (text.empty()) continue;
+    if (!out.empty() && out.back().style == span.style) out.back().text += text;
+    else out.push_back(Span{std::move(text), span.style});
+  }
+  // A space after a struck, underlined or highlighted word is not part of the mark.
+  for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+    if (isDecorated(out[i].style) && !isDecorated(out[i + 1].style) && endsWithSpace(out[i].text)) {
+      out[i].text.pop_back();
+      out[i + 1].text.insert(out[i + 1].text.begin(), ' ');
+    }
+  }
+  std::erase_if(out, [](const Span& span) { return span.text.empty(); });
+  return out;
+}
+
+std::string joinRunText(std::vector<TextRun> runs) { return spansText(joinRunSpans(std::move(runs))); }
 
 std::vector<Line> buildLines(std::vector<TextRun> runs) {
   sortRunsForReading(runs);
   std::vector<std::vector<TextRun>> grouped;
+  std::map<std::pair<int, int>, std::size_t> knownLines;  // (page, line) → group
   for (TextRun& run : runs) {
-    const bool joins = !grouped.empty() && grouped.back().front().page == run.page &&
+    if (run.line >= 0) {
+      const auto [entry, added] = knownLines.try_emplace({run.page, run.line}, grouped.size());
+      if (added) grouped.emplace_back();
+      grouped[entry->second].push_back(std::move(run));
+      continue;
+    }
+    const bool joins = !grouped.empty() && grouped.back().front().line < 0 && grouped.back().front().page == run.page &&
                        std::abs(run.y - grouped.back().front().y) <= lineTolerance(run.fontSize);
     if (!joins) grouped.emplace_back();
     grouped.back().push_back(std::move(run));
@@ -152,44 +221,6 @@ std::vector<Line> buildLines(std::vector<TextRun> runs) {
     }
   }
   return lines;
-}
-
-void assignColumns(std::vector<Line>& lines) {
-  std::map<int, std::vector<Line*>> byPage;
-  for (Line& line : lines) byPage[line.page].push_back(&line);
-  for (auto& [page, pageLines] : byPage) {
-    const double pageWidth = pageLines.front()->pageWidth;
-    const double middle = pageWidth / 2;
-    std::vector<const Line*> candidates;
-    for (const Line* line : pageLines) {
-      if (line->x >= middle || line->x + line->width <= middle) candidates.push_back(line);
-    }
-    double gutter = -1;
-    if (candidates.size() >= 4) {
-      int bestCount = 0;
-      for (double position = 0.32 * pageWidth; position <= 0.68 * pageWidth; position += 3) {
-        int left = 0, right = 0;
-        bool crossed = false;
-        for (const Line* line : candidates) {
-          const double end = line->x + line->width;
-          if (line->x < position && end > position) crossed = true;
-          if (end <= position) ++left;
-          if (line->x >= position) ++right;
-        }
-        if (!crossed && left >= 2 && right >= 2 && left + right > bestCount) {
-          bestCount = left + right;
-          gutter = position;
-        }
-      }
-    }
-    for (Line* line : pageLines) {
-      const double end = line->x + line->width;
-      if (gutter < 0 || line->width >= 0.6 * pageWidth) line->column = 0;
-      else if (end <= gutter) line->column = 1;
-      else if (line->x >= gutter) line->column = 2;
-      else line->column = 0;
-    }
-  }
 }
 
 double median(std::vector<double> values) {
@@ -210,36 +241,45 @@ double bodyFontSize(const std::vector<Line>& lines) {
 std::vector<Block> buildBlocks(const std::vector<Line>& lines) {
   const double body = bodyFontSize(lines);
   std::map<std::pair<int, int>, std::vector<const Line*>> groups;
-  for (const Line& line : lines) groups[{line.page, line.column}].push_back(&line);
+  for (const Line& line : lines) groups[{line.page, line.zone}].push_back(&line);
   std::vector<Block> blocks;
   for (auto& entry : groups) {
     const int page = entry.first.first;
-    const int column = entry.first.second;
+    const int zone = entry.first.second;
     std::vector<const Line*>& group = entry.second;
+    const int column = group.front()->column;
     std::stable_sort(group.begin(), group.end(), [](const Line* a, const Line* b) { return a->y > b->y; });
     std::vector<const Line*> current;
     const auto close = [&] {
       if (current.empty()) return;
-      std::string text;
       Block block;
       const LineKind kind = kindOf(*current.front(), body);
       block.kind = blockKind(kind);
       block.fontSize = 0;
       for (const Line* line : current) {
-        text += (text.empty() ? "" : " ") + line->text;
+        if (!block.spans.empty() && !joinHyphenated(block.spans.back().text, line->text)) {
+          block.spans.back().text.push_back(' ');
+        }
+        block.spans.insert(block.spans.end(), line->spans.begin(), line->spans.end());
         block.fontSize = std::max(block.fontSize, line->fontSize);
       }
-      block.text = collapseSpaces(text);
+      block.spans = collapseSpans(std::move(block.spans));
+      block.text = spansText(block.spans);
       block.centred = isCentred(*current.front(), kind);
       block.page = page;
       block.column = column;
+      block.zone = zone;
       block.y = current.front()->y;
       if (!block.text.empty()) blocks.push_back(std::move(block));
       current.clear();
     };
+    // A narrow region on its own (one column left on a page) wraps like a column.
+    double widest = 0;
+    for (const Line* line : group) widest = std::max(widest, line->width);
+    const bool columnLike = column != 0 || widest < 0.5 * group.front()->pageWidth;
     for (const Line* line : group) {
       if (!current.empty() &&
-          breaksBefore(*current.back(), kindOf(*current.back(), body), *line, kindOf(*line, body), column)) {
+          breaksBefore(*current.back(), kindOf(*current.back(), body), *line, kindOf(*line, body), columnLike)) {
         close();
       }
       current.push_back(line);

@@ -15,19 +15,24 @@ void sortRunsForReading(std::vector<TextRun>& runs);
 // characters joined back (a wide jump between them still makes a space).
 std::string joinRunText(std::vector<TextRun> runs);
 
-// Groups runs into lines (line tolerance 0.35 × font size, at least 2 pt),
-// cuts lines at in-line gutters, and drops lines whose text is empty. Columns
+// The same text as styled spans (each run's style, its font size included).
+std::vector<Span> joinRunSpans(std::vector<TextRun> runs);
+
+// Runs of spaces and tabs across the spans become one space, the ends are
+// trimmed, empty spans dropped and neighbours of one style merged.
+std::vector<Span> collapseSpans(std::vector<Span> spans);
+
+std::string spansText(const std::vector<Span>& spans);
+
+// Groups runs into lines: runs with a line number by it, others by their
+// baseline (tolerance 0.35 × font size, at least 2 pt); cuts lines at in-line gutters, and drops lines whose text is empty. Columns
 // are not yet assigned.
 std::vector<Line> buildLines(std::vector<TextRun> runs);
-
-// Sets `column` on every line: a gutter is searched per page between 32 % and
-// 68 % of the page width.
-void assignColumns(std::vector<Line>& lines);
 
 // Median font size of the lines longer than 20 characters (12 without any).
 double bodyFontSize(const std::vector<Line>& lines);
 
-// Paragraph and heading blocks by page and column, top to bottom within each.
+// Paragraph and heading blocks by page and reading zone, top to bottom within each.
 std::vector<Block> buildBlocks(const std::vector<Line>& lines);
 
 // Median of values: the mean of the two middle ones for an even count.

@@ -5,7 +5,9 @@
 
 #include "base/data_url.h"
 #include "convert/rebuild/assembly.h"
+#include "convert/rebuild/ruled_tables.h"
 #include "convert/rebuild/text_repair.h"
+#include "convert/rebuild/word_runs.h"
 
 namespace pryn::rebuild {
 namespace {
@@ -16,13 +18,6 @@ constexpr int kPictureWaitMs = 2500;
 // Rendering is the slow step (tens of milliseconds a page); a PDF of thousands
 // of empty pages would otherwise keep the user waiting for many minutes.
 constexpr std::size_t kMostScannedRenderings = 100;
-
-double fontSizeOf(const pdf::Matrix& m) {
-  const double scaleX = std::hypot(m[0], m[1]);
-  if (scaleX > 0.5) return scaleX;
-  if (m[3] != 0) return std::abs(m[3]);
-  return 12;
-}
 
 std::vector<int> scannedPagesOf(const std::vector<TextRun>& runs, int pageCount) {
   std::vector<std::size_t> visible(static_cast<std::size_t>(pageCount) + 1, 0);
@@ -45,32 +40,10 @@ std::string scannedWarning(std::size_t pageCount) {
   return "This PDF looks scanned. No usable text layer was found on " + count + ".";
 }
 
-std::vector<TextRun> pageTextRuns(const pdf::PdfDocument& document, int page) {
-  const pdf::PageSize size = document.pageSize(page);
-  std::vector<TextRun> runs;
-  for (pdf::TextItem& item : document.textItems(page)) {
-    if (item.text.empty()) continue;
-    TextRun run;
-    run.fontSize = fontSizeOf(item.matrix);
-    run.text = repairText(item.text);
-    run.x = item.matrix[4];
-    run.y = item.matrix[5];
-    run.width = std::isfinite(item.width) ? item.width
-                                          : static_cast<double>(characterCount(run.text)) * run.fontSize * 0.5;
-    run.height = item.height > 0 ? item.height : run.fontSize;
-    run.fontName = item.fontName.empty() ? "unknown" : std::move(item.fontName);
-    run.page = page;
-    run.pageWidth = size.width;
-    run.pageHeight = size.height;
-    runs.push_back(std::move(run));
-  }
-  return runs;
-}
-
-std::vector<PagePicture> pagePictures(const pdf::PdfDocument& document, int page) {
+std::vector<PagePicture> picturesOf(const std::vector<pdf::PaintedImage>& images, int page) {
   std::vector<PagePicture> pictures;
   std::set<std::pair<int, int>> seen;
-  for (const pdf::PaintedImage& image : document.paintedImages(page, kPictureWaitMs)) {
+  for (const pdf::PaintedImage& image : images) {
     if (image.objectNumber >= 0 && !seen.insert({image.objectNumber, image.objectGeneration}).second) continue;
     if (image.width <= 0 || image.height <= 0) continue;
     const Bytes png = pdf::encodePng(image.width, image.height, 4, image.rgba);
@@ -84,19 +57,21 @@ RebuildResult openPdfBytes(std::span<const std::uint8_t> bytes) {
   const pdf::PdfDocument document = pdf::PdfDocument::load(bytes);
   const int pageCount = document.pageCount();
   RebuildResult result;
-  for (int page = 1; page <= pageCount; ++page) {
-    std::vector<TextRun> runs = pageTextRuns(document, page);
-    result.runs.insert(result.runs.end(), std::make_move_iterator(runs.begin()), std::make_move_iterator(runs.end()));
-  }
+  std::vector<Rule> rules;
   std::set<int> pagesWithPictures;
   for (int page = 1; page <= pageCount; ++page) {
+    const pdf::PageContent content = document.content(page, kPictureWaitMs);
+    std::vector<TextRun> runs = runsFromWords(content.words, page, document.pageSize(page));
+    result.runs.insert(result.runs.end(), std::make_move_iterator(runs.begin()), std::make_move_iterator(runs.end()));
+    const std::vector<Rule> pageRules = rulesOf(content.words.shapes, page);
+    rules.insert(rules.end(), pageRules.begin(), pageRules.end());
     try {
-      for (PagePicture& picture : pagePictures(document, page)) {
+      for (PagePicture& picture : picturesOf(content.images, page)) {
         pagesWithPictures.insert(page);
         result.images.push_back(std::move(picture));
       }
     } catch (const std::exception&) {
-      // A page whose pictures cannot be read keeps its text; its pictures are skipped.
+      // A page whose pictures cannot be encoded keeps its text; its pictures are skipped.
     }
   }
   result.scannedPages = scannedPagesOf(result.runs, pageCount);
@@ -115,7 +90,7 @@ RebuildResult openPdfBytes(std::span<const std::uint8_t> bytes) {
       renderWarnings.push_back(std::string("The scanned page could not be shown as an image. ") + error.what());
     }
   }
-  result.document = assemble(result.runs, result.images);
+  result.document = assemble(result.runs, result.images, rules);
   std::vector<std::string> warnings;
   if (!result.scannedPages.empty()) warnings.push_back(scannedWarning(result.scannedPages.size()));
   warnings.insert(warnings.end(), renderWarnings.begin(), renderWarnings.end());

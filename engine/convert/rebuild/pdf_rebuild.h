@@ -23,13 +23,9 @@ inline constexpr const char* kScannedRenderingLimitWarning =
 // rest stay without a picture and kScannedRenderingLimitWarning is given.
 RebuildResult openPdfBytes(std::span<const std::uint8_t> bytes);
 
-// The text runs of one page: one per text item, text repaired, font size from
-// the item's matrix (its x scale when over 0.5, else |d|, else 12).
-std::vector<TextRun> pageTextRuns(const pdf::PdfDocument& document, int page);
-
-// The page's pictures as PNG data URLs, each image object once, in the order
-// of first painting. Stencil masks are not pictures.
-std::vector<PagePicture> pagePictures(const pdf::PdfDocument& document, int page);
+// The pictures of a page's content as PNG data URLs, each image object once,
+// in the order of first painting. Stencil masks are not pictures.
+std::vector<PagePicture> picturesOf(const std::vector<pdf::PaintedImage>& images, int page);
 
 // "This PDF looks scanned. No usable text layer was found on {n} page(s)."
 std::string scannedWarning(std::size_t pageCount);

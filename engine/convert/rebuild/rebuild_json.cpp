@@ -70,7 +70,11 @@ nlohmann::json toJson(const Block& block) {
     nlohmann::json rows = nlohmann::json::array();
     for (const TableRow& row : block.rows) {
       nlohmann::json cells = nlohmann::json::array();
-      for (const TableCell& cell : row) cells.push_back({{"text", cell.text}, {"header", cell.header}});
+      for (const TableCell& cell : row) {
+        nlohmann::json entry = {{"text", cell.text}, {"header", cell.header}};
+        if (cell.columnSpan > 1) entry["columnSpan"] = cell.columnSpan;
+        cells.push_back(std::move(entry));
+      }
       rows.push_back(std::move(cells));
     }
     json["rows"] = std::move(rows);

@@ -1,10 +1,30 @@
 #pragma once
 // The records of the PDF rebuild. Geometry is in PDF points at scale 1 with y
 // growing upward from the page's bottom edge.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace pryn::rebuild {
+
+// How a piece of text looks: what the document keeps as marks.
+struct TextStyle {
+  double fontSize = 12;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strike = false;
+  std::uint32_t colour = 0;      // 0xRRGGBB
+  std::int32_t highlight = -1;   // 0xRRGGBB of a filled box behind the text, -1 for none
+
+  bool operator==(const TextStyle&) const = default;
+};
+
+// Text with one style.
+struct Span {
+  std::string text;
+  TextStyle style;
+};
 
 // One piece of positioned text: a PDF text item, or an OCR line.
 struct TextRun {
@@ -18,6 +38,19 @@ struct TextRun {
   int page = 1;
   double pageWidth = 612;
   double pageHeight = 792;
+  TextStyle style;  // marks; the size that counts is fontSize
+  int line = -1;    // the page's line the run belongs to, -1 when unknown (OCR)
+};
+
+// A straight line or thin rectangle drawn on a page (a rule or cell border),
+// in page space.
+struct Rule {
+  int page = 1;
+  double left = 0;
+  double bottom = 0;
+  double right = 0;
+  double top = 0;
+  bool horizontal() const { return right - left >= top - bottom; }
 };
 
 // A PNG picture of a page: an extracted image (pixel size), or a scanned
@@ -32,6 +65,7 @@ struct PagePicture {
 struct Line {
   std::vector<TextRun> runs;  // left to right
   std::string text;
+  std::vector<Span> spans;    // the text, styled
   int page = 1;
   double x = 0;
   double y = 0;
@@ -41,6 +75,7 @@ struct Line {
   double pageWidth = 612;
   double pageHeight = 792;
   int column = 0;  // 0 full width or single column, 1 left, 2 right
+  int zone = 0;    // place of its region in the page's reading order
 };
 
 enum class BlockKind { Paragraph, Heading1, Heading2, Table };
@@ -48,17 +83,20 @@ enum class BlockKind { Paragraph, Heading1, Heading2, Table };
 struct TableCell {
   std::string text;
   bool header = false;
+  int columnSpan = 1;  // a merged cell; the cells it covers are not in the row
 };
 using TableRow = std::vector<TableCell>;
 
 struct Block {
   BlockKind kind = BlockKind::Paragraph;
   std::string text;             // not for tables
+  std::vector<Span> spans;      // the text, styled (not for tables)
   std::vector<TableRow> rows;   // tables only
   double fontSize = 12;
   bool centred = false;
   int page = 1;
   int column = 0;
+  int zone = 0;
   double y = 0;
 };
 

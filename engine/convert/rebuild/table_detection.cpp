@@ -17,6 +17,9 @@ constexpr int kLeastStartsInColumn = 4;
 constexpr int kLeastColumns = 3;
 constexpr int kLeastHitBands = 4;
 constexpr int kLeastRows = 3;
+// × font size: a gap this wide between runs parts cells (runs already end at
+// gaps this wide, see word_runs.h, so a cell keeps its words).
+constexpr double kCellGap = 0.8;
 constexpr std::string_view kMarks[] = {"\u2713", "\u25D0", "\u2715", "\u2717", "\u2718", "\u2714", "\u2610", "\u2611"};
 
 struct Band {
@@ -66,7 +69,7 @@ std::vector<Cell> cellsOf(const Band& band) {
   std::vector<Cell> cells;
   for (std::size_t i = 0; i < kept.size(); ++i) {
     const bool cut = i == 0 || kept[i].x - (kept[i - 1].x + kept[i - 1].width) >
-                                   std::max(22.0, 1.5 * std::max(kept[i].fontSize, kept[i - 1].fontSize));
+                                   kCellGap * std::min(kept[i].fontSize, kept[i - 1].fontSize);
     if (cut) cells.emplace_back();
     cells.back().runs.push_back(kept[i]);
   }
@@ -135,16 +138,18 @@ class RowBuilder {
     }
     const double gap = previousY_ - y;
     const bool big = fontSize >= 1.25 * reference_;
-    const bool full = filled >= 3 && shortCells;
+    // A row with every cell filled (all but the first, in a narrow table) stands on its own.
+    const int enough = std::min(3, static_cast<int>(columns_) - 1);
+    const bool full = filled >= enough && shortCells;
     const double previousSize = previousSize_ > 0 ? previousSize_ : fontSize;
     const bool sameSize = fontSize >= 0.88 * previousSize && fontSize <= 1.12 * previousSize;
     const bool continuation = open_ && !mark && !openHeader_ && !big && !full && sameSize &&
-                              gap <= std::max(20.0, 1.7 * reference_) && (filled < 3 || lower);
-    if (!continuation && (!open_ || mark || filled >= 3 || big || full || gap > std::max(24.0, 2.2 * reference_))) {
+                              gap <= std::max(20.0, 1.7 * reference_) && (filled < enough || lower);
+    if (!continuation && (!open_ || mark || filled >= enough || big || full || gap > std::max(24.0, 2.2 * reference_))) {
       close();
       open_ = true;
       openTexts_ = texts;
-      openHeader_ = big || (rows_.empty() && filled >= 3);
+      openHeader_ = big || (rows_.empty() && filled >= enough);
     } else {
       for (std::size_t c = 0; c < columns_; ++c) {
         if (texts[c].empty()) continue;
@@ -212,8 +217,12 @@ std::optional<TableRegion> findPageTable(std::vector<TextRun> pageRuns) {
   std::vector<int> hits(bands.size(), 0);
   for (std::size_t b = 0; b < bands.size(); ++b) {
     std::set<int> columns;
-    for (Cell& cell : cellsByBand[b]) {
-      cell.column = nearestColumn(cell.runs.front().x, centres);
+    // A band with one cell per column fills them in order, whatever its
+    // alignment (a header over right-aligned numbers starts far left of them).
+    const bool oneCellEach = cellsByBand[b].size() == centres.size();
+    for (std::size_t i = 0; i < cellsByBand[b].size(); ++i) {
+      Cell& cell = cellsByBand[b][i];
+      cell.column = oneCellEach ? static_cast<int>(i) : nearestColumn(cell.runs.front().x, centres);
       columns.insert(cell.column);
     }
     hits[b] = static_cast<int>(columns.size());
@@ -222,10 +231,18 @@ std::optional<TableRegion> findPageTable(std::vector<TextRun> pageRuns) {
   for (std::size_t b = 0; b < bands.size(); ++b) {
     if (hits[b] >= 3) hitBands.push_back(b);
   }
-  if (hitBands.size() < static_cast<std::size_t>(kLeastHitBands)) return std::nullopt;
-
-  const std::size_t first = hitBands.front();
-  std::size_t last = hitBands.back();
+  // The table is the longest stretch of aligned bands (a wrapped cell may
+  // leave one band between); a stray aligned line of body text is not.
+  std::size_t first = 0, last = 0, bestCount = 0;
+  for (std::size_t i = 0, start = 0; i < hitBands.size(); ++i) {
+    if (i > 0 && hitBands[i] - hitBands[i - 1] > 2) start = i;
+    if (i - start + 1 > bestCount) {
+      bestCount = i - start + 1;
+      first = hitBands[start];
+      last = hitBands[i];
+    }
+  }
+  if (bestCount < static_cast<std::size_t>(kLeastHitBands)) return std::nullopt;
   for (std::size_t b = first; b < last; ++b) {
     if (bands[b].y - bands[b + 1].y > 5 * reference && hits[b + 1] < 3) {
       last = b;
@@ -253,6 +270,14 @@ std::optional<TableRegion> findPageTable(std::vector<TextRun> pageRuns) {
   region.page = bands[first].runs.front().page;
   region.yTop = bands[first].y + bands[first].fontSize;
   region.yBottom = bands[last].y;
+  region.xLeft = bands[first].runs.front().x;
+  region.xRight = region.xLeft;
+  for (std::size_t b = first; b <= last; ++b) {
+    for (const TextRun& run : bands[b].runs) {
+      region.xLeft = std::min(region.xLeft, run.x);
+      region.xRight = std::max(region.xRight, run.x + run.width);
+    }
+  }
   region.block.kind = BlockKind::Table;
   region.block.page = region.page;
   region.block.rows = std::move(rows);
@@ -284,7 +309,8 @@ std::string tableHtml(const std::vector<TableRow>& rows) {
     std::string html = "<tr>";
     for (const TableCell& cell : row) {
       const char* tag = headerRow || cell.header ? "th" : "td";
-      html += std::string("<") + tag + ">" + escapeHtmlText(cell.text) + "</" + tag + ">";
+      const std::string span = cell.columnSpan > 1 ? " colspan=\"" + std::to_string(cell.columnSpan) + "\"" : "";
+      html += std::string("<") + tag + span + ">" + escapeHtmlText(cell.text) + "</" + tag + ">";
     }
     return html + "</tr>";
   };

@@ -15,6 +15,8 @@ struct TableRegion {
   int page = 1;
   double yTop = 0;     // first table band's y plus its font size
   double yBottom = 0;  // last table band's y
+  double xLeft = 0;    // the table's runs' extent
+  double xRight = 0;
   Block block;         // kind Table, column 0, y = yTop
 };
 
