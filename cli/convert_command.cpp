@@ -189,18 +189,26 @@ doc::PageSettings takePageOptions(std::vector<std::string>& args) {
   return page;
 }
 
+// Removes `flag` from `args`; answers whether it was there.
+bool takeFlag(std::vector<std::string>& args, const std::string& flag) {
+  const auto found = std::find(args.begin(), args.end(), flag);
+  if (found == args.end()) return false;
+  args.erase(found);
+  return true;
+}
+
 int runConvert(const std::vector<std::string>& allArgs) {
   std::vector<std::string> args = allArgs;
   const OutputOptions options{takePageOptions(args), {}};
-  const auto json = std::find(args.begin(), args.end(), "--json");
-  const bool rebuildJson = json != args.end();
-  if (rebuildJson) args.erase(json);
+  const bool rebuildJson = takeFlag(args, "--json");
+  const bool standardFonts = takeFlag(args, "--pdf-standard-fonts");
   if (args.size() != 2) throw UsageError{"expected an input and an output file"};
   if (rebuildJson) return writeRebuildJson(args[0], args[1]);
   const fs::path input = args[0];
   const fs::path output = args[1];
   const InputFormat& reader = formatFor(inputFormats(), input, "read");
   const OutputFormat& writer = formatFor(outputFormats(), output, "write");
+  if (standardFonts && writer.extension != ".pdf") throw UsageError{"--pdf-standard-fonts needs a .pdf output"};
   ReadDocument read;
   try {
     read = reader.read(input);
@@ -210,14 +218,16 @@ int runConvert(const std::vector<std::string>& allArgs) {
   for (const std::string& warning : read.warnings) std::cerr << "pryn convert: warning: " << warning << "\n";
   OutputOptions named = options;
   named.title = input.stem().string();
-  writeFileAtomically(output, writer.write(doc::nodeToJson(read.document), named));
+  const doc::Json document = doc::nodeToJson(read.document);
+  writeFileAtomically(output, standardFonts ? exporter(convert::ExportFormat::PdfStandardFonts)(document, named)
+                                            : writer.write(document, named));
   return 0;
 }
 
 const Registration registration{{
     "convert",
     "convert a document between formats (by file extension)",
-    "Usage: pryn convert [--json] [page options] <input> <output>\n"
+    "Usage: pryn convert [--json] [--pdf-standard-fonts] [page options] <input> <output>\n"
     "  Reads document HTML (.html), document JSON (.json), a PDF (.pdf, rebuilt as a document), Word (.docx;\n"
     "  .doc through LibreOffice where it is installed), Pages (.pages, its preview PDF) or text (.txt, .text);\n"
     "  the import's warnings go to standard error,\n"
@@ -227,7 +237,9 @@ const Registration registration{{
     "    --orientation portrait|landscape (default portrait)\n"
     "    --margins INCHES | TOP,BOTTOM,LEFT,RIGHT | normal|narrow|wide (default 1 inch)\n"
     "    --columns 1|2|3                  (default 1)\n"
-    "  --json  with a PDF input: write the rebuild's record (pages, blocks, runs, pictures) as JSON",
+    "  --json  with a PDF input: write the rebuild's record (pages, blocks, runs, pictures) as JSON\n"
+    "  --pdf-standard-fonts  with a .pdf output: the small layout in the standard Times fonts (not embedded,\n"
+    "          Windows-1252 text only) instead of the page view's look with embedded fonts",
     runConvert,
 }};
 

@@ -1,4 +1,4 @@
-#include "convert/export/pdf_export.h"
+#include "convert/export/standard_fonts_pdf.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ struct ExportedPdf {
   pdf::PdfDocument document;
 
   explicit ExportedPdf(const Json& json, const doc::PageSettings& settings = {})
-      : bytes(exportPdf(json, settings)), document(pdf::PdfDocument::load(bytes)) {}
+      : bytes(exportStandardFontsPdf(json, settings)), document(pdf::PdfDocument::load(bytes)) {}
 
   std::vector<DrawnText> texts(int page = 1) const {
     std::vector<DrawnText> result;
@@ -284,7 +284,7 @@ TEST(PdfExport, ACharacterOutsideWindows1252FailsTheExport) {
                {"\xC3\xA0 \xCE\xA9\xC5\xA0", "\xCE\xA9", "U+03A9"}};
   for (const Case& c : cases) {
     try {
-      exportPdf(documentOf({paragraph("fine"), paragraph(c.text)}));
+      exportStandardFontsPdf(documentOf({paragraph("fine"), paragraph(c.text)}));
       ADD_FAILURE() << c.codePoint << " was accepted";
     } catch (const UserError& error) {
       std::string message = error.what();
@@ -310,7 +310,7 @@ TEST(PdfExport, OutsideToolsAcceptTheFile) {
                   node("table", {node("tableRow", {node("tableCell", {paragraph("k")}),
                                                    node("tableCell", {paragraph("v")})})})};
   auto file = dir / "out.pdf";
-  writeFileAtomically(file, exportPdf(documentOf(content)));
+  writeFileAtomically(file, exportStandardFontsPdf(documentOf(content)));
   CommandResult check = runCommand("qpdf --check '" + file.string() + "'");
   EXPECT_EQ(check.status, 0) << check.output;
   CommandResult text = runCommand("pdftotext -raw '" + file.string() + "' -");
