@@ -49,7 +49,7 @@ TEST_F(ConvertCommand, PageOptionsReachTheExport) {
 TEST_F(ConvertCommand, AFailedExportLeavesTheOldFileAlone) {
   writeText(dir / "arrow.html", "<p>go \xE2\x86\x92 there</p>");
   writeText(dir / "out.pdf", "the old file");
-  CommandResult result = convert(path("arrow.html") + " " + path("out.pdf"));
+  CommandResult result = convert("--pdf-standard-fonts " + path("arrow.html") + " " + path("out.pdf"));
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.output.find("U+2192"), std::string::npos) << result.output;
   EXPECT_EQ(readText(dir / "out.pdf"), "the old file");
