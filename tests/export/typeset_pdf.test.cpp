@@ -167,6 +167,17 @@ TEST_F(TypesetPdf, PageSettingsBreaksLinksOutlineAndTitleAreWritten) {
   EXPECT_LT(part, report) << "level 2 is nested in the level 1 bookmark (kids come before the title)";
 }
 
+TEST_F(TypesetPdf, TextWrapsRoundASquarePictureAndTakesTheFullWidthBelowIt) {
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "word" + std::to_string(i) + " ";
+  std::string text = layoutText(exported("<img data-wrap=\"square\" data-float-x=\"0.01\" data-float-y=\"0.01\" src=\"" +
+                                         tinyPngDataUrl() + "\" width=\"160\" height=\"60\"><p>" + words + "</p>"));
+  EXPECT_TRUE(text.starts_with("        ")) << "the first line starts right of the picture:\n" << text;
+  size_t lastLine = text.rfind("word", text.find("word59"));
+  lastLine = text.rfind('\n', lastLine) + 1;
+  EXPECT_EQ(text.substr(lastLine, 4), "word") << "below the picture the line starts at the margin:\n" << text;
+}
+
 // Pagination on its own: items of known heights on a letter page with 1-inch margins (648 pt of room).
 typeset::GalleyItem item(double height, bool keepWithPrevious = false) {
   typeset::GalleyItem result;

@@ -85,15 +85,26 @@ void indentItems(std::vector<GalleyItem>& items, double left, double right) {
 Galley BlockComposer::blocks(const Json& parent, double width) {
   Galley galley;
   for (const Json& child : nodeChildren(parent)) {
+    std::string_view type = nodeType(child);
+    if (wrapped_.height > 0 && type != "paragraph" && type != "heading" && type != "image") galley.append(clearFloat());
     Galley next = block(child, width);
     if (keepNextWithPrevious_ && !next.items.empty() && next.items.front().breakBefore == FlowBreak::None) {
       next.items.front().keepWithPrevious = true;
       keepNextWithPrevious_ = false;
     }
-    bool heading = nodeType(child) == "heading";
+    bool heading = type == "heading";
     galley.append(std::move(next));
     if (heading) keepNextWithPrevious_ = true;
   }
+  return galley;
+}
+
+Galley BlockComposer::clearFloat() {
+  GalleyItem spacer;
+  spacer.height = wrapped_.height;
+  wrapped_ = {};
+  Galley galley;
+  galley.items.push_back(std::move(spacer));
   return galley;
 }
 
@@ -121,7 +132,7 @@ Galley BlockComposer::block(const Json& node, double width) {
   if (type == "codeBlock") return codeBlock(node, width);
   if (type == "horizontalRule") return rule(width);
   if (type == "table") return composeTable(node, width, *this);
-  if (type == "image") return composePicture(node, width);
+  if (type == "image") return composePicture(node, width, wrapped_);
   if (type == "zorelShape") return composeShape(node, *this);
   Galley galley;
   if (type == "pageBreak" || type == "sectionBreak") galley.items.push_back(breakItem(FlowBreak::Page));
@@ -174,10 +185,11 @@ Galley BlockComposer::textBlock(const Json& node, double width) {
   std::erase_if(style.tabStops, [](double stop) { return stop <= 0; });
 
   Galley galley;
-  galley.items = textLines(context_, runs, style, width);
+  galley.items = textLines(context_, runs, style, width, wrapped_);
   if (!galley.items.empty()) galley.items.front().gapBefore = std::clamp(numberAttr(node, "spaceBefore").value_or(0), 0.0, 1000.0);
   double spaceAfter = numberAttr(node, "spaceAfter").value_or(0);
   galley.trailingGap = spaceAfter != 0 ? std::clamp(spaceAfter, 0.0, 1000.0) : gapAfter;
+  wrapped_.height = std::max(0.0, wrapped_.height - galley.height() - galley.trailingGap);
   return galley;
 }
 

@@ -9,6 +9,7 @@
 
 #include "convert/export/node_json.h"
 #include "convert/export/pdf/galley.h"
+#include "convert/export/pdf/text_lines.h"
 
 namespace pryn::convert::typeset {
 
@@ -40,6 +41,8 @@ class BlockComposer {
   Galley quotation(const Json& node, double width);
   Galley codeBlock(const Json& node, double width);
   Galley rule(double width);
+  // Room down to a floating picture's foot, for blocks that do not wrap round it.
+  Galley clearFloat();
   std::string nextMarker(const Json& list, int number) const;
 
   PangoContext* context_;
@@ -51,6 +54,7 @@ class BlockComposer {
   bool headerCell_ = false;
   std::optional<std::string> cellAlign_;
   std::string pendingMarker_;     // drawn beside the next textblock's first line
+  Beside wrapped_;                // a floating picture the next text wraps round
   bool keepNextWithPrevious_ = false;
 };
 

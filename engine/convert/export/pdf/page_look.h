@@ -47,6 +47,6 @@ constexpr Rgb kPaperEdge{0xc9 / 255.0, 0xc0 / 255.0, 0xb3 / 255.0};
 constexpr Rgb kHeaderCell{0xf0 / 255.0, 0xed / 255.0, 0xe8 / 255.0};
 constexpr Rgb kParagraphBorder{0xc9 / 255.0, 0xbb / 255.0, 0xa6 / 255.0};
 constexpr Rgb kMuted{0x8a / 255.0, 0x80 / 255.0, 0x78 / 255.0};
-constexpr Rgb kLink{0x2f / 255.0, 0x6f / 255.0, 0xde / 255.0};
+constexpr Rgb kLink{0, 0, 0xee / 255.0};  // the web view's link colour
 
 }  // namespace pryn::convert::typeset

@@ -172,7 +172,7 @@ double offset(const Json& node, std::string_view name) {
 
 }  // namespace
 
-Galley composePicture(const Json& image, double width) {
+Galley composePicture(const Json& image, double width, Beside& wrapped) {
   Galley galley;
   SurfacePtr picture = pictureSurface(image);
   if (!picture) return galley;
@@ -182,9 +182,11 @@ Galley composePicture(const Json& image, double width) {
   if (wrap == "behind" || wrap == "front" || wrap == "square" || wrap == "tight") {
     double dx = offset(image, "floatX");
     double dy = offset(image, "floatY");
-    bool outOfFlow = wrap == "behind" || wrap == "front";
-    item.height = outOfFlow ? 0 : std::max(0.0, dy) + look.height;
-    if (outOfFlow) item.layer = wrap == "behind" ? Layer::Behind : Layer::Front;
+    if (wrap == "behind" || wrap == "front") {
+      item.layer = wrap == "behind" ? Layer::Behind : Layer::Front;
+    } else {
+      wrapped = {std::max(0.0, dy) + look.height, std::max(0.0, dx) + look.width};
+    }
     item.draw = [picture, look, dx, dy](const Placement& at) { drawPicture(at.cr, picture.get(), look, at.x + dx, at.y + dy); };
   } else {
     bool centred = wrap == "top-bottom";

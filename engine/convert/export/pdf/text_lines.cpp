@@ -152,10 +152,8 @@ void drawLinks(const LineBox& box, const std::vector<LinkRange>& links, double t
   }
 }
 
-}  // namespace
-
-std::vector<GalleyItem> textLines(PangoContext* context, const InlineRuns& runs, const ParagraphStyle& style,
-                                  double width) {
+std::vector<GalleyItem> allLines(PangoContext* context, const InlineRuns& runs, const ParagraphStyle& style,
+                                 double width) {
   LayoutPtr layout = paragraphLayout(context, runs, style, width);
   auto shared = std::make_shared<ParagraphStyle>(style);
   auto links = std::make_shared<std::vector<LinkRange>>(runs.links);
@@ -197,6 +195,45 @@ std::vector<GalleyItem> textLines(PangoContext* context, const InlineRuns& runs,
         at.canvas->addOutline(shared->outlineLevel, shared->outlineTitle, at.page, at.x, at.y);
       }
     };
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+// The runs from byte `start` on: the text, attributes and links moved to the front.
+InlineRuns runsFrom(const InlineRuns& runs, int start) {
+  InlineRuns rest;
+  rest.text = runs.text.substr(static_cast<size_t>(start));
+  rest.attributes.reset(pango_attr_list_copy(runs.attributes.get()));
+  pango_attr_list_update(rest.attributes.get(), 0, start, 0);
+  for (const LinkRange& link : runs.links) {
+    if (link.end > start) rest.links.push_back({std::max(0, link.start - start), link.end - start, link.uri});
+  }
+  return rest;
+}
+
+}  // namespace
+
+std::vector<GalleyItem> textLines(PangoContext* context, const InlineRuns& runs, const ParagraphStyle& style,
+                                  double width, const Beside& beside) {
+  if (beside.height <= 0) return allLines(context, runs, style, width);
+  ParagraphStyle narrow = style;
+  narrow.indentLeft += beside.inset;
+  std::vector<GalleyItem> items = allLines(context, runs, narrow, width);
+  // Lines whose top is still beside the picture stay narrow; the rest is set again at full width.
+  LayoutPtr layout = paragraphLayout(context, runs, narrow, width);
+  std::vector<LineBox> boxes = lineBoxes(layout.get(), narrow);
+  size_t kept = 0;
+  double top = 0;
+  while (kept < boxes.size() && top < beside.height) top += items[kept++].height;
+  if (kept == boxes.size()) return items;
+  items.resize(kept);
+  ParagraphStyle rest = style;
+  rest.indentFirst = 0;
+  rest.marker.clear();
+  rest.lineNumber = 0;
+  rest.outlineLevel = 0;
+  for (GalleyItem& item : allLines(context, runsFrom(runs, boxes[kept].startIndex), rest, width)) {
     items.push_back(std::move(item));
   }
   return items;

@@ -39,8 +39,16 @@ struct ParagraphStyle {
   std::string marker;
 };
 
-// The lines of `runs` in a column `width` points wide.
+// Room taken at the left by a floating picture the text wraps round: its
+// height left below the paragraph's top and its width with offset (points).
+struct Beside {
+  double height = 0;
+  double inset = 0;
+};
+
+// The lines of `runs` in a column `width` points wide; lines that start
+// beside a floating picture are moved right of it.
 std::vector<GalleyItem> textLines(PangoContext* context, const InlineRuns& runs, const ParagraphStyle& style,
-                                  double width);
+                                  double width, const Beside& beside = {});
 
 }  // namespace pryn::convert::typeset

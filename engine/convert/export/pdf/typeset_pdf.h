@@ -16,8 +16,8 @@
 //
 // Pages break where a line no longer fits above the bottom margin, keeping
 // two lines of a paragraph together at a page's foot and head, and a heading
-// with what follows it. Not drawn: text wrapped round floating pictures (the
-// text continues below "square" and "tight" pictures), image shadows, GIF,
+// with what follows it. Paragraphs wrap at the right of "square" and "tight"
+// pictures; other blocks start below them. Not drawn: image shadows, GIF,
 // BMP and WebP pictures.
 #include <string>
 
