@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "../support/temp_dir.h"
+#include "base/errors.h"
 #include "base/files.h"
 #include "convert/export/pdf/page_flow.h"
 #include "doc/html.h"
@@ -176,6 +177,29 @@ TEST_F(TypesetPdf, TextWrapsRoundASquarePictureAndTakesTheFullWidthBelowIt) {
   size_t lastLine = text.rfind("word", text.find("word59"));
   lastLine = text.rfind('\n', lastLine) + 1;
   EXPECT_EQ(text.substr(lastLine, 4), "word") << "below the picture the line starts at the margin:\n" << text;
+}
+
+TEST(TypesetPdfInput, OddAttributesGiveAPdfAndDeepNestingAClearMessage) {
+  Json odd = documentOf(Json::array({
+      node("table", Json::array({node("tableRow", Json::array({node("tableCell", Json::array({paragraph("a")}),
+                                                                    {{"colspan", 1e9}, {"rowspan", -5},
+                                                                     {"colwidth", Json::array({"wide", -3})}})})),
+                                 node("tableRow")})),
+      node("paragraph", Json::array({text("x", Json::array({{{"type", "textStyle"},
+                                                             {"attrs", {{"fontSize", "1e308pt"}, {"color", "rgb(1,2)"},
+                                                                        {"fontFamily", ",,\"\""}}}}}))}),
+           {{"lineHeight", -2}, {"indentLeft", 1e12}, {"tabStops", "a,-1,3"}, {"textAlign", 7}}),
+      node("image", Json::array(), {{"src", "data:image/png;base64,AAAA"}, {"width", -1}}),
+      node("image", Json::array(), {{"src", tinyPngDataUrl()}, {"wrap", "front"}, {"floatX", 1e300}, {"cropL", 400}}),
+      node("zorelShape", Json::array(), {{"kind", "arrow"}, {"width", 0}, {"strokeWidth", "thick"}}),
+      node("orderedList", Json::array({node("listItem", Json::array({paragraph("i")}))}), {{"start", -1e300}, {"type", "I"}}),
+  }));
+  Bytes bytes = exportTypesetPdf(odd);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 5), "%PDF-");
+
+  Json deep = paragraph("bottom");
+  for (int i = 0; i < 2000; ++i) deep = node("blockquote", Json::array({deep}));
+  EXPECT_THROW(exportTypesetPdf(documentOf(Json::array({deep}))), UserError);
 }
 
 // Pagination on its own: items of known heights on a letter page with 1-inch margins (648 pt of room).

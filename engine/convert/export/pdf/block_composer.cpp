@@ -174,6 +174,10 @@ Galley BlockComposer::textBlock(const Json& node, double width) {
   style.indentFirst = inchesAttr(node, "indentFirst");
   style.shade = cssColour(textAttr(node, "shade"));
   style.border = borderOf(textAttr(node, "border"));
+  if (style.border == ParagraphBorder::Box) {
+    style.indentLeft += kBoxPaddingX;
+    style.indentRight += kBoxPaddingX;
+  }
   style.hyphenate = options_.hyphenate;
   if (options_.lineNumbers) style.lineNumber = ++paragraphNumber_;
   style.marker = std::move(pendingMarker_);

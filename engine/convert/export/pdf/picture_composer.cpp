@@ -214,7 +214,9 @@ void figurePath(cairo_t* cr, const ShapeLook& look) {
   cairo_matrix_t saved;
   cairo_get_matrix(cr, &saved);
   cairo_scale(cr, look.width / 100, look.height / 100);
+  cairo_new_path(cr);
   if (look.kind == "ellipse") {
+    cairo_new_sub_path(cr);
     cairo_save(cr);
     cairo_translate(cr, 50, 50);
     cairo_scale(cr, 48, 48);

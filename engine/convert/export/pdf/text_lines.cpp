@@ -96,8 +96,9 @@ LayoutPtr paragraphLayout(PangoContext* context, const InlineRuns& runs, const P
 }
 
 void drawShadeAndBorder(const ParagraphStyle& style, const Placement& at, double height, bool first, bool last) {
-  double left = at.x + style.indentLeft;
-  double right = at.x + at.width - style.indentRight;
+  double padding = style.border == ParagraphBorder::Box ? kBoxPaddingX : 0;
+  double left = at.x + style.indentLeft - padding;
+  double right = at.x + at.width - style.indentRight + padding;
   cairo_t* cr = at.cr;
   if (style.shade) {
     cairo_set_source_rgba(cr, style.shade->rgb.r, style.shade->rgb.g, style.shade->rgb.b, style.shade->alpha);

@@ -13,10 +13,14 @@
 #include "convert/export/pdf/css_values.h"
 #include "convert/export/pdf/galley.h"
 #include "convert/export/pdf/inline_runs.h"
+#include "convert/export/pdf/page_look.h"
 
 namespace pryn::convert::typeset {
 
 enum class ParagraphBorder { None, Box, Top, Bottom };
+
+// A boxed paragraph's text keeps this distance from the box's sides.
+constexpr double kBoxPaddingX = 8 * kPointsPerPixel;
 
 struct ParagraphStyle {
   BlockFont font;
