@@ -197,3 +197,31 @@ test("the app saves a rebuilt PDF as Word with the same content as pryn convert"
     rmSync(folder, { recursive: true, force: true });
   }
 });
+
+test("Save As PDF keeps the page's fonts embedded; PDF (standard fonts) writes the small Times file", async () => {
+  const app = await App.launch();
+  const folder = scratchFolder();
+  try {
+    const sample = join(appBinary, "..", "..", "samples", "letter.pdf");
+    await emit(app, "app-open-path", [sample]);
+    await waitForStatus(app, "Opened letter.pdf");
+    await buttonNamed(app, "Edit as document");
+    await waitForStatus(app, "Reconstructed from letter.pdf");
+    const fonts = {};
+    for (const [label, name] of [["PDF", "page.pdf"], ["PDF (standard fonts)", "small.pdf"]]) {
+      await answerDialogs(app, join(folder, name));
+      await buttonNamed(app, "Save As");
+      await app.waitFor(() => app.exec(`return document.querySelector(".save-as-menu") !== null`), 3000, "Save As menu");
+      await buttonNamed(app, label);
+      await waitForStatus(app, `Saved ${name}`);
+      fonts[name] = execFileSync("pdffonts", [join(folder, name)], { encoding: "utf8" });
+      const text = execFileSync("pdftotext", [join(folder, name), "-"], { encoding: "utf8" });
+      assert.match(text, /Harbor Lane Consulting/);
+    }
+    assert.match(fonts["page.pdf"], /P052-Roman\s.*yes yes/);
+    assert.match(fonts["small.pdf"], /Times-Roman\s.*no\s+no/);
+  } finally {
+    await app.quit();
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
