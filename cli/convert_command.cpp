@@ -148,12 +148,14 @@ double marginInches(const std::string& text) {
 
 // Takes the page options out of `args`: --page-size letter|legal|a4,
 // --orientation portrait|landscape, --margins ALL or TOP,BOTTOM,LEFT,RIGHT
-// (inches) or normal|narrow|wide, --columns 1|2|3.
+// (inches) or normal|narrow|wide, --columns 1|2|3, --line-numbers
+// continuous|off, --hyphenation auto|off.
 doc::PageSettings takePageOptions(std::vector<std::string>& args) {
   doc::PageSettings page;
   for (size_t i = 0; i < args.size();) {
     const std::string& name = args[i];
-    if (name != "--page-size" && name != "--orientation" && name != "--margins" && name != "--columns") {
+    if (name != "--page-size" && name != "--orientation" && name != "--margins" && name != "--columns" &&
+        name != "--line-numbers" && name != "--hyphenation") {
       ++i;
       continue;
     }
@@ -167,6 +169,12 @@ doc::PageSettings takePageOptions(std::vector<std::string>& args) {
       auto orientation = doc::orientationFromName(value);
       if (!orientation) throw UsageError{"--orientation takes portrait or landscape"};
       page.orientation = *orientation;
+    } else if (name == "--line-numbers") {
+      if (value != "continuous" && value != "off") throw UsageError{"--line-numbers takes continuous or off"};
+      page.lineNumbers = value == "continuous" ? doc::LineNumbers::Continuous : doc::LineNumbers::Off;
+    } else if (name == "--hyphenation") {
+      if (value != "auto" && value != "off") throw UsageError{"--hyphenation takes auto or off"};
+      page.hyphenation = value == "auto" ? doc::Hyphenation::Auto : doc::Hyphenation::Off;
     } else if (name == "--columns") {
       if (value != "1" && value != "2" && value != "3") throw UsageError{"--columns takes 1, 2 or 3"};
       page.columns = std::stoi(value);
@@ -237,6 +245,8 @@ const Registration registration{{
     "    --orientation portrait|landscape (default portrait)\n"
     "    --margins INCHES | TOP,BOTTOM,LEFT,RIGHT | normal|narrow|wide (default 1 inch)\n"
     "    --columns 1|2|3                  (default 1)\n"
+    "    --line-numbers continuous|off    (default off; numbers every paragraph in the PDF's margin)\n"
+    "    --hyphenation auto|off           (default off; a word broken at a line's end gets a hyphen in the PDF)\n"
     "  --json  with a PDF input: write the rebuild's record (pages, blocks, runs, pictures) as JSON\n"
     "  --pdf-standard-fonts  with a .pdf output: the small layout in the standard Times fonts (not embedded,\n"
     "          Windows-1252 text only) instead of the page view's look with embedded fonts",

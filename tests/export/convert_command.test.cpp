@@ -59,7 +59,8 @@ TEST_F(ConvertCommand, AFailedExportLeavesTheOldFileAlone) {
 TEST_F(ConvertCommand, BadPageOptionsAreUsageErrors) {
   writeText(dir / "in.html", "<p>x</p>");
   for (const char* options : {"--page-size a5", "--orientation sideways", "--columns 4", "--margins 1,2",
-                              "--margins -1", "--margins"}) {
+                              "--margins -1", "--margins", "--line-numbers on", "--hyphenation yes",
+                              "--pdf-standard-fonts"}) {
     CommandResult result = convert(std::string(options) + " " + path("in.html") + " " + path("out.docx"));
     EXPECT_EQ(result.status, 2) << options << ": " << result.output;
     EXPECT_FALSE(std::filesystem::exists(dir / "out.docx")) << options;

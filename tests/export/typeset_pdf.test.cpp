@@ -168,6 +168,16 @@ TEST_F(TypesetPdf, PageSettingsBreaksLinksOutlineAndTitleAreWritten) {
   EXPECT_LT(part, report) << "level 2 is nested in the level 1 bookmark (kids come before the title)";
 }
 
+TEST_F(TypesetPdf, LineNumbersCountParagraphsAndHeadingsInTheMargin) {
+  doc::PageSettings numbered;
+  numbered.lineNumbers = doc::LineNumbers::Continuous;
+  std::string text = layoutText(exported("<h1>Title</h1><p>First</p><ul><li><p>Item</p></li></ul>", numbered));
+  EXPECT_NE(text.find("1   Title"), std::string::npos) << text;
+  EXPECT_NE(text.find("2   First"), std::string::npos) << text;
+  EXPECT_NE(text.find("3"), std::string::npos) << text;
+  EXPECT_EQ(layoutText(exported("<p>First</p>")).find("1"), std::string::npos);
+}
+
 TEST_F(TypesetPdf, TextWrapsRoundASquarePictureAndTakesTheFullWidthBelowIt) {
   std::string words;
   for (int i = 0; i < 60; ++i) words += "word" + std::to_string(i) + " ";
