@@ -168,6 +168,26 @@ TEST_F(TypesetPdf, PageSettingsBreaksLinksOutlineAndTitleAreWritten) {
   EXPECT_LT(part, report) << "level 2 is nested in the level 1 bookmark (kids come before the title)";
 }
 
+TEST_F(TypesetPdf, LongTablesRepeatTheirHeaderAndTallRowsAreCutBetweenLines) {
+  std::string rows;
+  for (int i = 1; i <= 60; ++i) rows += "<tr><td><p>row " + std::to_string(i) + "</p></td><td><p>x</p></td></tr>";
+  std::string pdf = exported("<table><tr><th><p>Region</p></th><th><p>Units</p></th></tr>" + rows + "</table>");
+  std::string second = tool("pdftotext -f 2 -l 2 -layout '" + pdf + "' -");
+  EXPECT_LT(second.find("Region"), second.find("row ")) << "page 2 starts with the header row:\n" << second;
+
+  std::string tall;
+  for (int i = 1; i <= 80; ++i) tall += "<p>line " + std::to_string(i) + "</p>";
+  std::string cut = exported("<table><tr><td>" + tall + "</td><td><p>beside</p></td></tr></table>");
+  EXPECT_EQ(tool("pdfinfo '" + cut + "'").find("Pages:           1\n"), std::string::npos) << "the row is cut";
+  std::string text = layoutText(cut);
+  for (int i = 1; i <= 80; ++i) {
+    std::string line = "line " + std::to_string(i);
+    size_t at = text.find(line + " ") != std::string::npos ? text.find(line + " ") : text.find(line + "\n");
+    ASSERT_NE(at, std::string::npos) << line;
+    EXPECT_EQ(text.find(line + "\n", at + line.size()), std::string::npos) << "drawn once: " << line;
+  }
+}
+
 TEST_F(TypesetPdf, LineNumbersCountParagraphsAndHeadingsInTheMargin) {
   doc::PageSettings numbered;
   numbered.lineNumbers = doc::LineNumbers::Continuous;
