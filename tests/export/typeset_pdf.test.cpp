@@ -188,6 +188,34 @@ TEST_F(TypesetPdf, LongTablesRepeatTheirHeaderAndTallRowsAreCutBetweenLines) {
   }
 }
 
+// "red", "blue", "white", or "pale red"/"pale blue" for a colour seen through half opacity.
+std::string colourName(const unsigned char* rgb) {
+  int r = rgb[0], g = rgb[1], b = rgb[2];
+  if (r > 230 && g > 230 && b > 230) return "white";
+  std::string hue = r > b + 60 ? "red" : b > r + 60 ? "blue" : "grey";
+  return (g > 70 ? "pale " : "") + hue;
+}
+
+TEST_F(TypesetPdf, PicturesKeepTheirCropRotationAndOpacity) {
+  // The 2 × 1 picture (red, blue) stretched to 150 × 75 pt at the top-left of the text, looked at near its ends.
+  struct Case {
+    const char* attributes;
+    const char* left;
+    const char* right;
+  } cases[] = {
+      {"", "red", "blue"},
+      {"data-crop-r=\"50\"", "red", "white"},
+      {"data-rotate=\"180\"", "blue", "red"},
+      {"data-opacity=\"0.5\"", "pale red", "pale blue"},
+  };
+  for (const Case& c : cases) {
+    Picture page = rendered(exported("<img src=\"" + tinyPngDataUrl() + "\" width=\"200\" height=\"100\" " +
+                                     c.attributes + ">"));
+    EXPECT_EQ(colourName(page.at(72 + 10, 72 + 37)), c.left) << c.attributes;
+    EXPECT_EQ(colourName(page.at(72 + 140, 72 + 37)), c.right) << c.attributes;
+  }
+}
+
 TEST_F(TypesetPdf, LineNumbersCountParagraphsAndHeadingsInTheMargin) {
   doc::PageSettings numbered;
   numbered.lineNumbers = doc::LineNumbers::Continuous;
