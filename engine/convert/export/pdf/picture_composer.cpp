@@ -57,15 +57,21 @@ SurfacePtr jpegSurface(const RasterPicture& raster, const Bytes& bytes) {
   return surface;
 }
 
-SurfacePtr pictureSurface(const Json& image) {
+using PicturePtr = std::shared_ptr<const DataUrlPicture>;
+
+PicturePtr decodedPicture(const Json& image) {
   auto decoded = decodeDataUrlPicture(textAttr(image, "src"), {"png", "jpeg", "jpg"});
   if (!decoded || !looksLikePicture(decoded->bytes, decoded->type)) return nullptr;
-  if (decoded->type == "png") {
-    auto raster = readPngPicture(decoded->bytes);
+  return std::make_shared<const DataUrlPicture>(std::move(*decoded));
+}
+
+SurfacePtr pictureSurface(const DataUrlPicture& picture) {
+  if (picture.type == "png") {
+    auto raster = readPngPicture(picture.bytes);
     return raster ? pngSurface(*raster) : nullptr;
   }
-  auto raster = readJpegPicture(decoded->bytes);
-  return raster ? jpegSurface(*raster, decoded->bytes) : nullptr;
+  auto raster = readJpegPicture(picture.bytes);
+  return raster ? jpegSurface(*raster, picture.bytes) : nullptr;
 }
 
 double attr(const Json& node, std::string_view name, double fallback) {
@@ -133,7 +139,12 @@ PictureLook pictureLook(const Json& image, double columnWidth) {
   return look;
 }
 
-void drawPicture(cairo_t* cr, cairo_surface_t* picture, const PictureLook& look, double x, double y) {
+// Pictures are decoded again when drawn, so only one page's pictures are in
+// memory at a time however many the document holds.
+void drawPicture(cairo_t* cr, const DataUrlPicture& source, const PictureLook& look, double x, double y) {
+  SurfacePtr surface = pictureSurface(source);
+  if (!surface) return;
+  cairo_surface_t* picture = surface.get();
   double w = look.width;
   double h = look.height;
   cairo_save(cr);
@@ -174,8 +185,8 @@ double offset(const Json& node, std::string_view name) {
 
 Galley composePicture(const Json& image, double width, Beside& wrapped) {
   Galley galley;
-  SurfacePtr picture = pictureSurface(image);
-  if (!picture) return galley;
+  PicturePtr picture = decodedPicture(image);
+  if (!picture || !pictureSurface(*picture)) return galley;
   PictureLook look = pictureLook(image, width);
   std::string wrap = textAttr(image, "wrap");
   GalleyItem item;
@@ -187,13 +198,13 @@ Galley composePicture(const Json& image, double width, Beside& wrapped) {
     } else {
       wrapped = {std::max(0.0, dy) + look.height, std::max(0.0, dx) + look.width};
     }
-    item.draw = [picture, look, dx, dy](const Placement& at) { drawPicture(at.cr, picture.get(), look, at.x + dx, at.y + dy); };
+    item.draw = [picture, look, dx, dy](const Placement& at) { drawPicture(at.cr, *picture, look, at.x + dx, at.y + dy); };
   } else {
     bool centred = wrap == "top-bottom";
     item.height = look.height;
     item.draw = [picture, look, centred](const Placement& at) {
       double x = centred ? at.x + (at.width - look.width) / 2 : at.x;
-      drawPicture(at.cr, picture.get(), look, x, at.y);
+      drawPicture(at.cr, *picture, look, x, at.y);
     };
   }
   galley.items.push_back(std::move(item));
