@@ -156,13 +156,15 @@ double marginInches(const std::string& text) {
 
 // Takes the page options out of `args`: --page-size letter|legal|a4,
 // --orientation portrait|landscape, --margins ALL or TOP,BOTTOM,LEFT,RIGHT
-// (inches) or normal|narrow|wide, --columns 1|2|3. Nothing when none is given.
+// (inches) or normal|narrow|wide, --columns 1|2|3, --line-numbers
+// continuous|off, --hyphenation auto|off. Nothing when none is given.
 std::optional<doc::PageSettings> takePageOptions(std::vector<std::string>& args) {
   doc::PageSettings page;
   bool given = false;
   for (size_t i = 0; i < args.size();) {
     const std::string& name = args[i];
-    if (name != "--page-size" && name != "--orientation" && name != "--margins" && name != "--columns") {
+    if (name != "--page-size" && name != "--orientation" && name != "--margins" && name != "--columns" &&
+        name != "--line-numbers" && name != "--hyphenation") {
       ++i;
       continue;
     }
@@ -177,6 +179,12 @@ std::optional<doc::PageSettings> takePageOptions(std::vector<std::string>& args)
       auto orientation = doc::orientationFromName(value);
       if (!orientation) throw UsageError{"--orientation takes portrait or landscape"};
       page.orientation = *orientation;
+    } else if (name == "--line-numbers") {
+      if (value != "continuous" && value != "off") throw UsageError{"--line-numbers takes continuous or off"};
+      page.lineNumbers = value == "continuous" ? doc::LineNumbers::Continuous : doc::LineNumbers::Off;
+    } else if (name == "--hyphenation") {
+      if (value != "auto" && value != "off") throw UsageError{"--hyphenation takes auto or off"};
+      page.hyphenation = value == "auto" ? doc::Hyphenation::Auto : doc::Hyphenation::Off;
     } else if (name == "--columns") {
       if (value != "1" && value != "2" && value != "3") throw UsageError{"--columns takes 1, 2 or 3"};
       page.columns = std::stoi(value);
@@ -200,18 +208,26 @@ std::optional<doc::PageSettings> takePageOptions(std::vector<std::string>& args)
   return page;
 }
 
+// Removes `flag` from `args`; answers whether it was there.
+bool takeFlag(std::vector<std::string>& args, const std::string& flag) {
+  const auto found = std::find(args.begin(), args.end(), flag);
+  if (found == args.end()) return false;
+  args.erase(found);
+  return true;
+}
+
 int runConvert(const std::vector<std::string>& allArgs) {
   std::vector<std::string> args = allArgs;
   const std::optional<doc::PageSettings> pageOptions = takePageOptions(args);
-  const auto json = std::find(args.begin(), args.end(), "--json");
-  const bool rebuildJson = json != args.end();
-  if (rebuildJson) args.erase(json);
+  const bool rebuildJson = takeFlag(args, "--json");
+  const bool standardFonts = takeFlag(args, "--pdf-standard-fonts");
   if (args.size() != 2) throw UsageError{"expected an input and an output file"};
   if (rebuildJson) return writeRebuildJson(args[0], args[1]);
   const fs::path input = args[0];
   const fs::path output = args[1];
   const InputFormat& reader = formatFor(inputFormats(), input, "read");
   const OutputFormat& writer = formatFor(outputFormats(), output, "write");
+  if (standardFonts && writer.extension != ".pdf") throw UsageError{"--pdf-standard-fonts needs a .pdf output"};
   ReadDocument read;
   try {
     read = reader.read(input);
@@ -221,14 +237,15 @@ int runConvert(const std::vector<std::string>& allArgs) {
   for (const std::string& warning : read.warnings) std::cerr << "pryn convert: warning: " << warning << "\n";
   // Page options win; else the page the input sets, else the defaults.
   OutputOptions named{pageOptions.value_or(read.page.value_or(doc::PageSettings{})), input.stem().string()};
-  writeFileAtomically(output, writer.write(std::move(read.document), named));
+  const auto write = standardFonts ? exporter(convert::ExportFormat::PdfStandardFonts) : writer.write;
+  writeFileAtomically(output, write(std::move(read.document), named));
   return 0;
 }
 
 const Registration registration{{
     "convert",
     "convert a document between formats (by file extension)",
-    "Usage: pryn convert [--json] [page options] <input> <output>\n"
+    "Usage: pryn convert [--json] [--pdf-standard-fonts] [page options] <input> <output>\n"
     "  Reads document HTML (.html), document JSON (.json), a PDF (.pdf, rebuilt as a document), Word (.docx;\n"
     "  .doc through LibreOffice where it is installed), Pages (.pages, its preview PDF) or text (.txt, .text);\n"
     "  the import's warnings go to standard error,\n"
@@ -238,7 +255,11 @@ const Registration registration{{
     "    --orientation portrait|landscape (default portrait)\n"
     "    --margins INCHES | TOP,BOTTOM,LEFT,RIGHT | normal|narrow|wide (default 1 inch)\n"
     "    --columns 1|2|3                  (default 1)\n"
-    "  --json  with a PDF input: write the rebuild's record (pages, blocks, runs, pictures) as JSON",
+    "    --line-numbers continuous|off    (default off; numbers every paragraph in the PDF's margin)\n"
+    "    --hyphenation auto|off           (default off; a word broken at a line's end gets a hyphen in the PDF)\n"
+    "  --json  with a PDF input: write the rebuild's record (pages, blocks, runs, pictures) as JSON\n"
+    "  --pdf-standard-fonts  with a .pdf output: the small layout in the standard Times fonts (not embedded,\n"
+    "          Windows-1252 text only) instead of the page view's look with embedded fonts",
     runConvert,
 }};
 

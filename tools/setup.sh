@@ -13,6 +13,8 @@ APT_PACKAGES=(
   libpoppler-private-dev libqpdf-dev libgumbo-dev libpugixml-dev libzip-dev
   libpng-dev libjpeg-dev nlohmann-json3-dev libicu-dev libssl-dev
   libcurl4-openssl-dev libsecret-1-dev zlib1g-dev
+  # the PDF export that keeps the page's look: layout, shaping, PDF surface
+  libpango1.0-dev libcairo2-dev libharfbuzz-dev libfontconfig-dev
   libtesseract-dev tesseract-ocr tesseract-ocr-eng
   # standard-14 AFM metrics are extracted from this package at build time
   libpdfbox2-java unzip

@@ -147,11 +147,12 @@ struct ExportedFile {
 // The same exporters as `pryn convert`, so the app's saves equal its output.
 ExportedFile exportDocumentAs(const json& document, const doc::PageSettings& settings, const std::string& format,
                               const std::string& title) {
-  auto chosen = convert::exportFormatFromExtension("." + format);
+  auto chosen = convert::exportFormatFromName(format);
   if (!chosen) throw UserError("Unknown export format: " + format);
   static const std::map<convert::ExportFormat, const char*> kMimeTypes = {
       {convert::ExportFormat::Docx, "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
       {convert::ExportFormat::Pdf, "application/pdf"},
+      {convert::ExportFormat::PdfStandardFonts, "application/pdf"},
       {convert::ExportFormat::Text, "text/plain; charset=utf-8"},
       {convert::ExportFormat::PrynShow, "application/vnd.prynshow.document"}};
   convert::ExportOptions options;

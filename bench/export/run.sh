@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Export of a 200-page document, one run each: ours to DOCX against pandoc
 # (HTML → DOCX), ours to PDF against LibreOffice (DOCX → PDF), all from the
-# same content. Prints wall-clock and CPU seconds (user + system, children
+# same content; and our PDF in the page's look against our standard-fonts PDF
+# (the cost of embedded fonts and full formatting). Prints wall-clock and CPU seconds (user + system, children
 # included) and the ratios of both: on a busy machine the CPU figures are the
 # steadier ones.
 set -euo pipefail
@@ -30,11 +31,18 @@ ratio() {  # label, theirs "wall cpu", ours "wall cpu"
 }
 ours_docx=$(seconds "$pryn" convert "$work/document.html" "$work/ours.docx")
 ours_pdf=$(seconds "$pryn" convert "$work/document.html" "$work/ours.pdf")
+ours_standard=$(seconds "$pryn" convert --pdf-standard-fonts "$work/document.html" "$work/standard.pdf")
 pages=$(pdfinfo "$work/ours.pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')
 echo "document: $(wc -c < "$work/document.html") bytes of HTML, ${pages:-?} pages in our PDF"
 printf "%-24s %8s %8s\n" "step" "wall s" "cpu s"
 row "ours html -> docx" "$ours_docx"
 row "ours html -> pdf" "$ours_pdf"
+row "ours -> standard pdf" "$ours_standard"
+awk -v full="$ours_pdf" -v small="$ours_standard" 'BEGIN {
+  split(full, f, " "); split(small, s, " ")
+  printf "page look / standard fonts: x%.1f the wall clock, x%.1f the CPU time\n",
+    f[1] / (s[1] > 0 ? s[1] : 0.01), f[2] / (s[2] > 0 ? s[2] : 0.01)
+}'
 
 if command -v pandoc >/dev/null; then
   pandoc_docx=$(seconds pandoc -f html -t docx -o "$work/pandoc.docx" "$work/document.html")

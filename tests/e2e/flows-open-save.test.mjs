@@ -175,26 +175,58 @@ test("two zorel-open events open the file twice without a question", async () =>
   }
 });
 
+const letterSample = join(appBinary, "..", "..", "samples", "letter.pdf");
+
+/** Opens the letter sample and rebuilds it as a document. */
+async function openRebuiltLetter(app) {
+  await emit(app, "app-open-path", [letterSample]);
+  await waitForStatus(app, "Opened letter.pdf");
+  await buttonNamed(app, "Edit as document");
+  await waitForStatus(app, "Reconstructed from letter.pdf");
+}
+
+/** Saves through the Save As menu's entry with that label, the dialog answering `path`. */
+async function saveAsVia(app, label, path) {
+  await answerDialogs(app, path);
+  await buttonNamed(app, "Save As");
+  await app.waitFor(() => app.exec(`return document.querySelector(".save-as-menu") !== null`), 3000, "Save As menu");
+  await buttonNamed(app, label);
+}
+
 test("the app saves a rebuilt PDF as Word with the same content as pryn convert", async () => {
   const app = await App.launch();
   const folder = scratchFolder();
   try {
-    const sample = join(appBinary, "..", "..", "samples", "letter.pdf");
-    await emit(app, "app-open-path", [sample]);
-    await waitForStatus(app, "Opened letter.pdf");
-    await buttonNamed(app, "Edit as document");
-    await waitForStatus(app, "Reconstructed from letter.pdf");
+    await openRebuiltLetter(app);
     const saved = join(folder, "app.docx");
-    await answerDialogs(app, saved);
-    await buttonNamed(app, "Save As");
-    await app.waitFor(() => app.exec(`return document.querySelector(".save-as-menu") !== null`), 3000, "Save As menu");
-    await buttonNamed(app, "Word (.docx)");
+    await saveAsVia(app, "Word (.docx)", saved);
     await waitForStatus(app, "Saved app.docx");
     const converted = join(folder, "cli.docx");
-    execFileSync(join(appBinary, "..", "..", "cli", "pryn"), ["convert", sample, converted], { stdio: "ignore" });
+    execFileSync(join(appBinary, "..", "..", "cli", "pryn"), ["convert", letterSample, converted], { stdio: "ignore" });
     // The archives differ only in their entries' timestamps.
     const body = (file) => execFileSync("unzip", ["-p", file, "word/document.xml"], { encoding: "utf8" });
     assert.equal(body(saved), body(converted));
+  } finally {
+    await app.quit();
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test("Save As PDF keeps the page's fonts embedded; PDF (standard fonts) writes the small Times file", async () => {
+  const app = await App.launch();
+  const folder = scratchFolder();
+  try {
+    await openRebuiltLetter(app);
+    const fonts = {};
+    for (const [label, name] of [["PDF", "page.pdf"], ["PDF (standard fonts)", "small.pdf"]]) {
+      await saveAsVia(app, label, join(folder, name));
+      await waitForStatus(app, `Saved ${name}`);
+      fonts[name] = execFileSync("pdffonts", [join(folder, name)], { encoding: "utf8" });
+      const text = execFileSync("pdftotext", [join(folder, name), "-"], { encoding: "utf8" });
+      assert.match(text, /Harbor Lane Consulting/);
+    }
+    assert.match(fonts["page.pdf"], /P052-Roman\s.*yes yes/);
+    assert.match(fonts["small.pdf"], /Times-Roman\s.*no\s+no/);
   } finally {
     await app.quit();
     rmSync(folder, { recursive: true, force: true });

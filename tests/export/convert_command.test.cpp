@@ -49,7 +49,7 @@ TEST_F(ConvertCommand, PageOptionsReachTheExport) {
 TEST_F(ConvertCommand, AFailedExportLeavesTheOldFileAlone) {
   writeText(dir / "arrow.html", "<p>go \xE2\x86\x92 there</p>");
   writeText(dir / "out.pdf", "the old file");
-  CommandResult result = convert(path("arrow.html") + " " + path("out.pdf"));
+  CommandResult result = convert("--pdf-standard-fonts " + path("arrow.html") + " " + path("out.pdf"));
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.output.find("U+2192"), std::string::npos) << result.output;
   EXPECT_EQ(readText(dir / "out.pdf"), "the old file");
@@ -59,7 +59,8 @@ TEST_F(ConvertCommand, AFailedExportLeavesTheOldFileAlone) {
 TEST_F(ConvertCommand, BadPageOptionsAreUsageErrors) {
   writeText(dir / "in.html", "<p>x</p>");
   for (const char* options : {"--page-size a5", "--orientation sideways", "--columns 4", "--margins 1,2",
-                              "--margins -1", "--margins"}) {
+                              "--margins -1", "--margins", "--line-numbers on", "--hyphenation yes",
+                              "--pdf-standard-fonts"}) {
     CommandResult result = convert(std::string(options) + " " + path("in.html") + " " + path("out.docx"));
     EXPECT_EQ(result.status, 2) << options << ": " << result.output;
     EXPECT_FALSE(std::filesystem::exists(dir / "out.docx")) << options;

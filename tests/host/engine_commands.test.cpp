@@ -130,7 +130,13 @@ TEST_F(EngineCommands, ExportsTheDocumentJsonInEachFormat) {
   };
   for (const Case& format : {Case{"txt", [](const std::string& bytes) { EXPECT_EQ(bytes, "a\n\nb\n"); }},
                              Case{"docx", [](const std::string& bytes) { EXPECT_EQ(bytes.substr(0, 2), "PK"); }},
-                             Case{"pdf", [](const std::string& bytes) { EXPECT_EQ(bytes.substr(0, 5), "%PDF-"); }},
+                             // The page-look PDF embeds its fonts; the standard-fonts one does not.
+                             Case{"pdf", [](const std::string& bytes) { EXPECT_NE(bytes.find("/FontFile"), std::string::npos); }},
+                             Case{"pdf-standard",
+                                  [](const std::string& bytes) {
+                                    EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+                                    EXPECT_EQ(bytes.find("/FontFile"), std::string::npos);
+                                  }},
                              Case{"prynshow", [](const std::string& bytes) { EXPECT_EQ(bytes.substr(0, 2), "PK"); }}}) {
     Reply exported = call("export_document", {{"doc", doc}, {"settings", {{"size", "a4"}}}, {"format", format.format}});
     ASSERT_TRUE(exported.ok) << format.format << ": " << exported.error;

@@ -2,7 +2,8 @@
 // a document takes, the names proposed in the dialogs and the dialogs' filters.
 
 export type FileKind = "pdf" | "docx" | "doc" | "txt" | "pages";
-export type SaveFormat = "docx" | "pdf" | "txt";
+/** "pdf" keeps the page's look with embedded fonts; "pdf-standard" is the small standard-fonts layout. */
+export type SaveFormat = "docx" | "pdf" | "pdf-standard" | "txt";
 
 export interface FileFilter {
   name: string;
@@ -84,13 +85,37 @@ export const OPEN_FILTERS: FileFilter[] = [
 export const SAVE_FILTERS: Record<SaveFormat, FileFilter> = {
   docx: { name: "Word document", extensions: ["docx"] },
   pdf: { name: "PDF", extensions: ["pdf"] },
+  "pdf-standard": { name: "PDF (standard fonts)", extensions: ["pdf"] },
   txt: { name: "Text", extensions: ["txt"] },
 };
 
-/** The save dialog's filters: every save format, the proposed one first (the dialog selects it). */
+/**
+ * The save dialog's filters: the proposed format first (the dialog selects
+ * it), then the other formats. "PDF (standard fonts)" is offered only when it
+ * was chosen, and then stands for every .pdf name.
+ */
 export function saveFilters(proposed: SaveFormat): FileFilter[] {
-  const others = (Object.keys(SAVE_FILTERS) as SaveFormat[]).filter((format) => format !== proposed);
+  const others = (Object.keys(SAVE_FILTERS) as SaveFormat[]).filter((format) => {
+    if (format === proposed || format === "pdf-standard") return false;
+    return !(format === "pdf" && proposed === "pdf-standard");
+  });
   return [proposed, ...others].map((format) => SAVE_FILTERS[format]);
+}
+
+/** The file name Save As proposes: the base name with the format's extension. */
+export function saveFileName(base: string, format: SaveFormat): string {
+  return `${base}.${SAVE_FILTERS[format].extensions[0]}`;
+}
+
+/** Whether the format writes a PDF (either PDF layout). */
+export function isPdfFormat(format: SaveFormat): boolean {
+  return format === "pdf" || format === "pdf-standard";
+}
+
+/** The format written for the chosen path: its extension's, where a .pdf keeps the proposed PDF layout. */
+export function chosenSaveFormat(path: string, proposed: SaveFormat): SaveFormat {
+  const format = saveFormatOf(path) ?? proposed;
+  return format === "pdf" && isPdfFormat(proposed) ? proposed : format;
 }
 
 export const PRYNSHOW_FILTER: FileFilter = { name: "Pryn Show document", extensions: ["prynshow"] };

@@ -93,6 +93,7 @@ function PalettePicker({ value, onChange }: { value: string; onChange: (id: stri
 const SAVE_KINDS: ReadonlyArray<{ kind: SaveKind; label: string }> = [
   { kind: "docx", label: "Word (.docx)" },
   { kind: "pdf", label: "PDF" },
+  { kind: "pdf-standard", label: "PDF (standard fonts)" },
   { kind: "txt", label: "Text (.txt)" },
 ];
 

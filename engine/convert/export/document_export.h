@@ -11,16 +11,22 @@
 
 namespace pryn::convert {
 
-enum class ExportFormat { Docx, Pdf, Text, PrynShow };
+// Pdf keeps the page view's look (fonts embedded); PdfStandardFonts is the
+// small standard-Times layout.
+enum class ExportFormat { Docx, Pdf, PdfStandardFonts, Text, PrynShow };
 
 // ".docx", ".pdf", ".txt", ".prynshow" (any case, with the dot); nothing for
 // other extensions.
 std::optional<ExportFormat> exportFormatFromExtension(std::string_view extension);
 
+// The host's format names: "docx", "pdf", "pdf-standard", "txt", "prynshow"
+// (any case); nothing for others.
+std::optional<ExportFormat> exportFormatFromName(std::string_view name);
+
 struct ExportOptions {
   doc::PageSettings settings;
-  // Pryn Show only: the title (empty: the first heading) and where the font
-  // files of the document's fonts are read from.
+  // Pryn Show and PDF: the title (empty: the first heading); Pryn Show: where
+  // the font files of the document's fonts are read from.
   std::string title;
   FileReader fontReader = readLocalFontFile;
 };

@@ -248,6 +248,16 @@ describe("save", () => {
     expect(state).toMatchObject({ name: "Letter.pdf", path: "/out/Letter.pdf", dirty: false, status: "Saved Letter.pdf" });
   });
 
+  it("saves in the standard fonts as a .pdf when that PDF is chosen", async () => {
+    host.handlers.set("save_dialog", () => "/out/Letter.pdf");
+    const { flows } = fakeShell({ name: "Letter.docx", path: "/docs/Letter.docx" });
+    expect(await flows.saveAs("pdf-standard")).toBe(true);
+    expect(dialogRequests()[0]).toMatchObject({ defaultName: "Letter.pdf" });
+    const filters = dialogRequests()[0].filters as { name: string }[];
+    expect(filters.map((filter) => filter.name)).toEqual(["PDF (standard fonts)", "Word document", "Text"]);
+    expect(host.calls).toContainEqual(["write_file_blob", { path: "/out/Letter.pdf", blob: "exported-pdf-standard" }]);
+  });
+
   it("writes the workspace's bytes in the PDF phase", async () => {
     host.handlers.set("save_dialog", () => "/out/copy.pdf");
     const { state, flows } = fakeShell({ phase: "idle" });

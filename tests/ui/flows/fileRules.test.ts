@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import {
+  chosenSaveFormat,
   failureText,
   fileFailureText,
   fileKind,
@@ -7,6 +8,7 @@ import {
   saveFilters,
   lastPathComponent,
   saveBaseName,
+  saveFileName,
   saveFormatFor,
   showBaseName,
 } from "../../../ui/convert/fileRules";
@@ -60,6 +62,30 @@ describe("save format", () => {
     ["/home/u/notes.md", true, "pdf"],
     ["/home/u/a.pdf/readme", false, "docx"],
   ])("%s (workspace %s) → %s", (path, workspace, format) => expect(saveFormatFor(path, workspace)).toBe(format));
+});
+
+describe("save names", () => {
+  it.each([
+    ["docx", "Letter.docx"],
+    ["pdf", "Letter.pdf"],
+    ["pdf-standard", "Letter.pdf"],
+    ["txt", "Letter.txt"],
+  ] as const)("%s → %s", (format, name) => expect(saveFileName("Letter", format)).toBe(name));
+
+  it.each([
+    ["/o/a.pdf", "pdf-standard", "pdf-standard"],
+    ["/o/a.PDF", "pdf", "pdf"],
+    ["/o/a.docx", "pdf-standard", "docx"],
+    ["/o/a.pdf", "docx", "pdf"],
+    ["/o/a", "pdf-standard", "pdf-standard"],
+  ] as const)("%s chosen for %s writes %s", (path, proposed, format) =>
+    expect(chosenSaveFormat(path, proposed)).toBe(format),
+  );
+
+  it("offers the standard-fonts PDF only when it was chosen", () => {
+    expect(saveFilters("pdf-standard").map((filter) => filter.name)).toEqual(["PDF (standard fonts)", "Word document", "Text"]);
+    expect(saveFilters("docx").map((filter) => filter.name)).toEqual(["Word document", "PDF", "Text"]);
+  });
 });
 
 describe("small rules", () => {

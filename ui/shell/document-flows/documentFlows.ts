@@ -15,18 +15,20 @@ import type { ExportFormat, ImportResult } from "../../convert/engine";
 import { closePdf, exportDocument, importBlob, openPdf, releaseBlob } from "../../convert/engine";
 import type { SaveFormat } from "../../convert/fileRules";
 import {
+  chosenSaveFormat,
   failureReason,
   failureText,
   fileFailureText,
   fileKind,
   folderOf,
+  isPdfFormat,
   lastPathComponent,
   OPEN_FILTERS,
   PRYNSHOW_FILTER,
   saveBaseName,
+  saveFileName,
   saveFilters,
   saveFormatFor,
-  saveFormatOf,
   showBaseName,
 } from "../../convert/fileRules";
 import { PREF_KEYS, readFlag } from "../preferences";
@@ -330,7 +332,7 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
   /** What Save writes from the workspace: the PDF itself, or the PDF rebuilt as a document in that format. */
   const workspaceBytes = async (format: SaveFormat): Promise<string> => {
     const pdf = await pdfBytes();
-    if (format === "pdf") return pdf;
+    if (isPdfFormat(format)) return pdf;
     try {
       const name = shell.documentName() ?? "Document.pdf";
       const result = await importBlob(pdf, fileKind(name) === "pdf" ? name : `${name}.pdf`);
@@ -351,17 +353,17 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
     const inWorkspace = shell.phase() === "pdf";
     if (!inWorkspace && shell.documentJson() === null) return false;
     const base = saveBaseName(shell.documentName());
-    let fileName = `${base}.${proposed}`;
+    let fileName = saveFileName(base, proposed);
     let blob: string | null = null;
     try {
       const path = await saveDialog("Save As", fileName, saveFilters(proposed), folderOf(shell.documentPath()));
       if (!path) return false;
       fileName = lastPathComponent(path);
-      const format = saveFormatOf(path) ?? proposed;
+      const format = chosenSaveFormat(path, proposed);
       blob = inWorkspace ? await workspaceBytes(format) : await documentBytes(format);
       if (blob === null) return false;
       await writeFileBlob(path, blob);
-      if (inWorkspace && format !== "pdf") shell.apply({ status: `Saved ${fileName}` });
+      if (inWorkspace && !isPdfFormat(format)) shell.apply({ status: `Saved ${fileName}` });
       else shell.apply({ path, status: `Saved ${fileName}`, name: fileName, dirty: false });
       return true;
     } catch (failure) {

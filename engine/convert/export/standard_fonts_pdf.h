@@ -1,5 +1,6 @@
 #pragma once
-// PDF export: the document's blocks set one below the other in Times-Roman
+// PDF export in the standard fonts ("PDF (standard fonts)", the smallest
+// files): the document's blocks set one below the other in Times-Roman
 // and Times-Bold (standard fonts, not embedded, WinAnsi), left-aligned and
 // wrapped at the text width by the fonts' metrics (kerning included).
 //
@@ -25,6 +26,6 @@ namespace pryn::convert {
 // encoding, the character and its code point), when the tree is nested too
 // deeply, or when the PDF cannot be written. Nothing is answered then, so a
 // caller that writes the bytes writes nothing. Unusable pictures are skipped.
-Bytes exportPdf(const Json& document, const doc::PageSettings& settings = {});
+Bytes exportStandardFontsPdf(const Json& document, const doc::PageSettings& settings = {});
 
 }  // namespace pryn::convert

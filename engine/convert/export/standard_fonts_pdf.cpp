@@ -1,4 +1,4 @@
-#include "convert/export/pdf_export.h"
+#include "convert/export/standard_fonts_pdf.h"
 
 #include <algorithm>
 #include <cctype>
@@ -284,7 +284,7 @@ class PdfLayout {
 
 }  // namespace
 
-Bytes exportPdf(const Json& document, const doc::PageSettings& settings) {
+Bytes exportStandardFontsPdf(const Json& document, const doc::PageSettings& settings) {
   PageGeometry page = pageGeometry(settings);
   PdfLayout layout(page);
   layout.blocks(document);

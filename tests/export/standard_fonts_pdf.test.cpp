@@ -1,4 +1,4 @@
-#include "convert/export/pdf_export.h"
+#include "convert/export/standard_fonts_pdf.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ struct ExportedPdf {
   pdf::PdfDocument document;
 
   explicit ExportedPdf(const Json& json, const doc::PageSettings& settings = {})
-      : bytes(exportPdf(json, settings)), document(pdf::PdfDocument::load(bytes)) {}
+      : bytes(exportStandardFontsPdf(json, settings)), document(pdf::PdfDocument::load(bytes)) {}
 
   std::vector<DrawnText> texts(int page = 1) const {
     std::vector<DrawnText> result;
@@ -51,7 +51,7 @@ Json paragraphWithBreaks(const std::vector<std::string>& lines) {
   return node("paragraph", content);
 }
 
-TEST(PdfExport, EmptyDocumentIsOneEmptyPageOfThePageSize) {
+TEST(StandardFontsPdf, EmptyDocumentIsOneEmptyPageOfThePageSize) {
   struct Case {
     doc::PageSize size;
     doc::Orientation orientation;
@@ -74,7 +74,7 @@ TEST(PdfExport, EmptyDocumentIsOneEmptyPageOfThePageSize) {
   }
 }
 
-TEST(PdfExport, LinesAreSetFromTheTopMarginDownward) {
+TEST(StandardFontsPdf, LinesAreSetFromTheTopMarginDownward) {
   ExportedPdf pdf(documentOf({paragraphWithBreaks({"a", "b", "", "c"}), paragraph(""), paragraph("d")}));
   auto texts = pdf.texts();
   ASSERT_EQ(texts.size(), 4u);
@@ -88,7 +88,7 @@ TEST(PdfExport, LinesAreSetFromTheTopMarginDownward) {
   }
 }
 
-TEST(PdfExport, HeadingsAreBoldAndLarger) {
+TEST(StandardFontsPdf, HeadingsAreBoldAndLarger) {
   ExportedPdf pdf(documentOf({node("heading", {text("One")}, {{"level", 1}}),
                               node("heading", {text("Two")}, {{"level", 2}}),
                               node("heading", {text("Three")}, {{"level", 3}}), paragraph("body")}));
@@ -104,7 +104,7 @@ TEST(PdfExport, HeadingsAreBoldAndLarger) {
   }
 }
 
-TEST(PdfExport, WrapsGreedilyByTheFontMetrics) {
+TEST(StandardFontsPdf, WrapsGreedilyByTheFontMetrics) {
   std::string sentence;
   for (int i = 0; i < 60; ++i) sentence += "word ";
   ExportedPdf pdf(documentOf({paragraph(sentence)}));
@@ -119,7 +119,7 @@ TEST(PdfExport, WrapsGreedilyByTheFontMetrics) {
   }
 }
 
-TEST(PdfExport, AnOverlongWordStandsAloneAndCrossesTheMargin) {
+TEST(StandardFontsPdf, AnOverlongWordStandsAloneAndCrossesTheMargin) {
   std::string longWord(120, 'm');
   ExportedPdf pdf(documentOf({paragraph("short " + longWord + " tail")}));
   auto texts = pdf.texts();
@@ -130,7 +130,7 @@ TEST(PdfExport, AnOverlongWordStandsAloneAndCrossesTheMargin) {
   EXPECT_EQ(texts[2].text, "tail");
 }
 
-TEST(PdfExport, TextIsDrawnWithTheMeasuredKerning) {
+TEST(StandardFontsPdf, TextIsDrawnWithTheMeasuredKerning) {
   ExportedPdf pdf(documentOf({paragraph("AVATAR Wave")}));
   auto texts = pdf.texts();
   ASSERT_EQ(texts.size(), 1u);
@@ -139,7 +139,7 @@ TEST(PdfExport, TextIsDrawnWithTheMeasuredKerning) {
                                 pdf::textWidth(pdf::StandardFont::TimesRoman, " Wave", 12));
 }
 
-TEST(PdfExport, LinesThatNoLongerFitStartANewPage) {
+TEST(StandardFontsPdf, LinesThatNoLongerFitStartANewPage) {
   std::vector<std::string> lines;
   for (int i = 1; i <= 42; ++i) lines.push_back("line " + std::to_string(i));
   ExportedPdf pdf(documentOf({paragraphWithBreaks(lines)}));
@@ -154,7 +154,7 @@ TEST(PdfExport, LinesThatNoLongerFitStartANewPage) {
   EXPECT_NEAR(second[0].baseline, 708, 0.01);
 }
 
-TEST(PdfExport, BreaksListsAndTables) {
+TEST(StandardFontsPdf, BreaksListsAndTables) {
   auto item = [](const std::string& value) { return node("listItem", {paragraph(value)}); };
   auto row = [](const std::vector<Json>& cells) {
     Json content = Json::array();
@@ -177,7 +177,7 @@ TEST(PdfExport, BreaksListsAndTables) {
   EXPECT_EQ(second, (std::vector<std::string>{"a | b", "c1", "c2 | d"}));
 }
 
-TEST(PdfExport, TabsJumpToTheStopsAndTheLastStopServesTheRest) {
+TEST(StandardFontsPdf, TabsJumpToTheStopsAndTheLastStopServesTheRest) {
   Json content = Json::array({text("a"), node("tab"), text("b"), node("tab"), text("c"), node("tab"), text("d")});
   ExportedPdf pdf(documentOf({node("paragraph", content, {{"tabStops", "1.5,3"}}),
                               node("paragraph", {text("x"), node("tab"), text("y")})}));
@@ -207,7 +207,7 @@ std::vector<PicturePlacement> placements(const ExportedPdf& pdf, int page = 1) {
   return result;
 }
 
-TEST(PdfExport, InlinePicturesTakeTheTextWidthAndTheirOwnAspect) {
+TEST(StandardFontsPdf, InlinePicturesTakeTheTextWidthAndTheirOwnAspect) {
   ExportedPdf pdf(documentOf({image({{"src", tinyPngDataUrl()}, {"width", 800}, {"height", 10}}), paragraph("after")}));
   auto pictures = placements(pdf);
   ASSERT_EQ(pictures.size(), 1u);
@@ -218,7 +218,7 @@ TEST(PdfExport, InlinePicturesTakeTheTextWidthAndTheirOwnAspect) {
   EXPECT_NEAR(pdf.texts()[0].baseline, 720 - 234 - 12 - 12, 0.01);
 }
 
-TEST(PdfExport, FloatingPicturesAreMeasuredFromThePageCornerAndTakeNoRoom) {
+TEST(StandardFontsPdf, FloatingPicturesAreMeasuredFromThePageCornerAndTakeNoRoom) {
   ExportedPdf pdf(documentOf({image({{"src", tinyPngDataUrl()}, {"wrap", "square"}, {"floatX", 2}, {"floatY", 3},
                                      {"posFrom", "margin"}}),
                               paragraph("text")}));
@@ -229,7 +229,7 @@ TEST(PdfExport, FloatingPicturesAreMeasuredFromThePageCornerAndTakeNoRoom) {
   EXPECT_NEAR(pdf.texts()[0].baseline, 708, 0.01);
 }
 
-TEST(PdfExport, InlinePictureThatDoesNotFitGoesToTheNextPage) {
+TEST(StandardFontsPdf, InlinePictureThatDoesNotFitGoesToTheNextPage) {
   std::vector<std::string> lines(38, "x");
   ExportedPdf pdf(documentOf({paragraphWithBreaks(lines), image({{"src", tinyPngDataUrl()}, {"width", 300}})}));
   ASSERT_EQ(pdf.document.pageCount(), 2);
@@ -238,7 +238,7 @@ TEST(PdfExport, InlinePictureThatDoesNotFitGoesToTheNextPage) {
   EXPECT_NEAR(pictures[0].y, 720 - 150, 0.01);
 }
 
-TEST(PdfExport, RotationTurnsAboutTheLowerLeftCorner) {
+TEST(StandardFontsPdf, RotationTurnsAboutTheLowerLeftCorner) {
   ExportedPdf pdf(documentOf({image({{"src", tinyPngDataUrl()}, {"wrap", "front"}, {"rotate", 90}, {"width", 100}})}));
   auto painted = pdf.document.paintedImages(1);
   ASSERT_EQ(painted.size(), 1u);
@@ -250,7 +250,7 @@ TEST(PdfExport, RotationTurnsAboutTheLowerLeftCorner) {
   EXPECT_NEAR(m[5], 792 - 72 - 50, 0.01);
 }
 
-TEST(PdfExport, OnlyUsablePngAndJpegPicturesAreDrawn) {
+TEST(StandardFontsPdf, OnlyUsablePngAndJpegPicturesAreDrawn) {
   struct Case {
     const char* name;
     std::string src;
@@ -272,7 +272,7 @@ TEST(PdfExport, OnlyUsablePngAndJpegPicturesAreDrawn) {
   }
 }
 
-TEST(PdfExport, ACharacterOutsideWindows1252FailsTheExport) {
+TEST(StandardFontsPdf, ACharacterOutsideWindows1252FailsTheExport) {
   struct Case {
     const char* text;
     const char* character;
@@ -284,7 +284,7 @@ TEST(PdfExport, ACharacterOutsideWindows1252FailsTheExport) {
                {"\xC3\xA0 \xCE\xA9\xC5\xA0", "\xCE\xA9", "U+03A9"}};
   for (const Case& c : cases) {
     try {
-      exportPdf(documentOf({paragraph("fine"), paragraph(c.text)}));
+      exportStandardFontsPdf(documentOf({paragraph("fine"), paragraph(c.text)}));
       ADD_FAILURE() << c.codePoint << " was accepted";
     } catch (const UserError& error) {
       std::string message = error.what();
@@ -301,7 +301,7 @@ TEST(PdfExport, ACharacterOutsideWindows1252FailsTheExport) {
   }
 }
 
-TEST(PdfExport, OutsideToolsAcceptTheFile) {
+TEST(StandardFontsPdf, OutsideToolsAcceptTheFile) {
   if (!haveTool("qpdf") || !haveTool("pdftotext")) GTEST_SKIP() << "qpdf or pdftotext is not installed";
   TempDir dir;
   Json content = {node("heading", {text("Report (draft)")}, {{"level", 1}}), paragraph("Back\\slash and (parens)"),
@@ -310,7 +310,7 @@ TEST(PdfExport, OutsideToolsAcceptTheFile) {
                   node("table", {node("tableRow", {node("tableCell", {paragraph("k")}),
                                                    node("tableCell", {paragraph("v")})})})};
   auto file = dir / "out.pdf";
-  writeFileAtomically(file, exportPdf(documentOf(content)));
+  writeFileAtomically(file, exportStandardFontsPdf(documentOf(content)));
   CommandResult check = runCommand("qpdf --check '" + file.string() + "'");
   EXPECT_EQ(check.status, 0) << check.output;
   CommandResult text = runCommand("pdftotext -raw '" + file.string() + "' -");
@@ -322,7 +322,7 @@ TEST(PdfExport, OutsideToolsAcceptTheFile) {
   EXPECT_NE(raw.output.find("/ca 0.5"), std::string::npos) << "opacity is written";
 }
 
-TEST(PdfExport, AbsurdValuesStillGiveAReadablePdf) {
+TEST(StandardFontsPdf, AbsurdValuesStillGiveAReadablePdf) {
   Json attrs = {{"src", tinyPngDataUrl()}, {"width", -5}, {"floatX", 1e300}, {"floatY", -1e300}, {"wrap", "behind"},
                 {"opacity", -3}, {"rotate", 1e308}};
   Json content = {image(attrs), node("heading", {text("h")}, {{"level", "x"}, {"tabStops", {1e300}}}),

@@ -1,0 +1,29 @@
+#pragma once
+// The few CSS values a document's runs carry (textStyle's colour, highlight,
+// size and font family, a paragraph's shade), read as the page view reads them.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "convert/export/pdf/page_look.h"
+
+namespace pryn::convert::typeset {
+
+struct Colour {
+  Rgb rgb;
+  double alpha = 1;
+};
+
+// "#rgb", "#rrggbb", "#rrggbbaa", "rgb(r, g, b)", "rgba(r, g, b, a)" and the
+// CSS colour names Pango knows; nothing for anything else or "transparent".
+std::optional<Colour> cssColour(std::string_view text);
+
+// A font size in points from "12pt", "16px", "1.5em" (of `parentPoints`) or a
+// bare number (points); nothing when unreadable, not positive or absurd.
+std::optional<double> cssFontSizePoints(std::string_view text, double parentPoints);
+
+// A CSS font-family list as a Pango family list: quotes dropped, families
+// joined by commas.
+std::string pangoFamilies(std::string_view cssFamilies);
+
+}  // namespace pryn::convert::typeset
