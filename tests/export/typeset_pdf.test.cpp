@@ -144,6 +144,31 @@ TEST_F(TypesetPdf, RunsAndTablesAreDrawnAsThePageShowsThem) {
   EXPECT_GE(ruledRows, 2) << "the table's top and bottom borders";
 }
 
+TEST_F(TypesetPdf, ATablesOwnLinesAndCellShadingAreDrawnInTheirColours) {
+  auto count = [](const Picture& picture, auto matches) {
+    int found = 0;
+    for (size_t i = 0; i < picture.rgb.size(); i += 3) found += matches(&picture.rgb[i]) ? 1 : 0;
+    return found;
+  };
+  auto red = [](const unsigned char* p) { return p[0] > 200 && p[1] < 60 && p[2] < 60; };
+  auto green = [](const unsigned char* p) { return p[0] < 60 && p[1] > 200 && p[2] < 60; };
+  Picture own = rendered(exported(
+      "<table data-border-width=\"2\" data-border-color=\"#ff0000\"><tr>"
+      "<td data-background=\"#00ff00\"><p>a</p></td><td><p>b</p></td></tr></table>"));
+  EXPECT_GT(count(own, red), 900) << "the table's own red lines, 2 pt wide";
+  EXPECT_GT(count(own, green), 500) << "the cell's own shading";
+
+  Picture none = rendered(
+      exported("<table data-border-width=\"0\"><tr><td><p>a</p></td><td><p>b</p></td></tr></table>"));
+  int ruledRows = 0;
+  for (int y = 0; y < none.height; ++y) {
+    int drawn = 0;
+    for (int x = 80; x < 530; ++x) drawn += none.at(x, y)[0] < 235 ? 1 : 0;
+    if (drawn > 440) ++ruledRows;
+  }
+  EXPECT_EQ(ruledRows, 0) << "a table whose lines are 0 wide draws none";
+}
+
 TEST_F(TypesetPdf, PageSettingsBreaksLinksOutlineAndTitleAreWritten) {
   doc::PageSettings landscape;
   landscape.size = doc::PageSize::A4;

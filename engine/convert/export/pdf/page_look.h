@@ -4,6 +4,8 @@
 // heights and spacing. A CSS pixel is 0.75 pt.
 #include <string_view>
 
+#include "doc/document_look.h"
+
 namespace pryn::convert::typeset {
 
 constexpr double kPointsPerPixel = 0.75;
@@ -16,19 +18,20 @@ constexpr std::string_view kDocumentFonts =
 constexpr std::string_view kMonospaceFonts = "DejaVu Sans Mono,Liberation Mono,monospace";
 constexpr std::string_view kLineNumberFonts = "Avenir Next,Segoe UI,Helvetica Neue,sans-serif";
 
-constexpr double kBodySize = 16 * kPointsPerPixel;      // 12 pt
+constexpr double kBodySize = doc::kDocumentLook.sizePoints;
 constexpr double kBodyLineHeight = 1.45;                // × the font size
 constexpr double kParagraphGapEm = 0.85;                // space after a paragraph
 constexpr double kHeadingLineHeight = 1.2;
 constexpr double kHeadingGapEm = 0.6;
-constexpr double kHeadingSizes[] = {26 * kPointsPerPixel, 20 * kPointsPerPixel, 18.72 * kPointsPerPixel};
+constexpr double kHeadingSizes[] = {doc::kDocumentLook.heading1.sizePoints, doc::kDocumentLook.heading2.sizePoints,
+                                     doc::kDocumentLook.sizePoints};
 constexpr double kListGapEm = 1;                        // space after a list
 constexpr double kListIndentEm = 1.3;                   // a list's left padding
 constexpr double kQuoteIndent = 40 * kPointsPerPixel;   // a quotation's side margins
 constexpr double kRuleGapEm = 1.4;                      // above and below a horizontal rule
 constexpr double kCodeSize = 13 * kPointsPerPixel;
 
-constexpr double kTableSize = 14 * kPointsPerPixel;
+constexpr double kTableSize = 11;  // the page view's table text, in points
 constexpr double kTableGapEm = 1;
 constexpr double kCellPaddingX = 8 * kPointsPerPixel;
 constexpr double kCellPaddingY = 6 * kPointsPerPixel;

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "convert/export/pdf/block_composer.h"
+#include "convert/export/pdf/css_values.h"
 #include "convert/export/pdf/page_look.h"
 
 namespace pryn::convert::typeset {
@@ -110,14 +111,40 @@ void fillRect(cairo_t* cr, const Rgb& colour, double x, double y, double w, doub
   cairo_fill(cr);
 }
 
+// The lines drawn round every cell: the table's own when it has them (a
+// width of 0 draws none), else the page view's paper-edge rule.
+struct CellLines {
+  double width = kRuleWidth;
+  Rgb colour = kPaperEdge;
+};
+
+CellLines cellLinesOf(const Json& table) {
+  auto width = finiteNumber(nodeAttr(table, "borderWidth"));
+  if (!width || *width < 0) return {};
+  const Json& colour = nodeAttr(table, "borderColor");
+  auto parsed = colour.is_string() ? cssColour(colour.get<std::string>()) : std::nullopt;
+  return {*width, parsed ? parsed->rgb : Rgb{0, 0, 0}};
+}
+
+// A cell's own shading, else the header or band shade, else none.
+std::optional<Rgb> cellFill(const Json& cell, bool header, bool band) {
+  const Json& background = nodeAttr(cell, "background");
+  if (background.is_string()) {
+    if (auto colour = cssColour(background.get<std::string>())) return colour->rgb;
+  }
+  if (header) return kHeaderCell;
+  if (band) return kBand;
+  return std::nullopt;
+}
+
 // One drawn piece of a cell: its box and the content shown in it.
 struct CellPiece {
   double x;
   double width;
   double top;  // from the row group's top
   double height;
-  bool header;
-  bool band;
+  std::optional<Rgb> fill;
+  CellLines lines;
   std::vector<GalleyItem> content;
 };
 
@@ -125,14 +152,14 @@ void drawPieces(const std::vector<CellPiece>& pieces, const Placement& at) {
   for (const CellPiece& piece : pieces) {
     double x = at.x + piece.x;
     double y = at.y + piece.top;
-    if (piece.header) fillRect(at.cr, kHeaderCell, x, y, piece.width, piece.height);
-    else if (piece.band) fillRect(at.cr, kBand, x, y, piece.width, piece.height);
+    if (piece.fill) fillRect(at.cr, *piece.fill, x, y, piece.width, piece.height);
     drawStacked(piece.content, {at.cr, at.canvas, at.page, x + kCellPaddingX, y + kCellPaddingY,
                                 piece.width - 2 * kCellPaddingX});
   }
-  cairo_set_source_rgb(at.cr, kPaperEdge.r, kPaperEdge.g, kPaperEdge.b);
-  cairo_set_line_width(at.cr, kRuleWidth);
   for (const CellPiece& piece : pieces) {
+    if (piece.lines.width <= 0) continue;
+    cairo_set_source_rgb(at.cr, piece.lines.colour.r, piece.lines.colour.g, piece.lines.colour.b);
+    cairo_set_line_width(at.cr, piece.lines.width);
     cairo_rectangle(at.cr, at.x + piece.x, at.y + piece.top, piece.width, piece.height);
     cairo_stroke(at.cr);
   }
@@ -238,6 +265,7 @@ Galley composeTable(const Json& table, double width, BlockComposer& composer) {
   std::vector<double> rowTop(grid.rows + 1, 0);
   for (int r = 0; r < grid.rows; ++r) rowTop[r + 1] = rowTop[r] + rowHeights[r];
 
+  const CellLines lines = cellLinesOf(table);
   auto header = std::make_shared<std::vector<GalleyItem>>();
   bool inHeader = true;
   for (auto [start, end] : rowGroups(grid)) {
@@ -245,8 +273,8 @@ Galley composeTable(const Json& table, double width, BlockComposer& composer) {
     for (Cell& cell : grid.cells) {
       if (cell.row < start || cell.row >= end) continue;
       pieces.push_back({shape.columnX[cell.column], cellWidth(shape, cell), rowTop[cell.row] - rowTop[start],
-                        rowTop[cell.row + cell.rowSpan] - rowTop[cell.row], cell.header, cell.row % 2 == 1,
-                        std::move(cell.content)});
+                        rowTop[cell.row + cell.rowSpan] - rowTop[cell.row],
+                        cellFill(*cell.node, cell.header, cell.row % 2 == 1), lines, std::move(cell.content)});
     }
     GalleyItem item = groupItem(std::move(pieces), rowTop[end] - rowTop[start]);
     inHeader = inHeader && end - start == 1 && grid.headerRow[start] && end < grid.rows;
