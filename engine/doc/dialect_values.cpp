@@ -119,7 +119,7 @@ std::string_view withoutImportant(std::string_view value) {
   while (end > 0 && isJsSpace(static_cast<unsigned char>(value[end - 1]))) --end;
   constexpr std::string_view kWord = "important";
   if (end < kWord.size()) return value;
-  std::string word = lowerAscii(value.substr(end - kWord.size(), kWord.size()));
+  std::string word = asciiLowered(value.substr(end - kWord.size(), kWord.size()));
   if (word != kWord) return value;
   std::size_t bang = end - kWord.size();
   while (bang > 0 && isJsSpace(static_cast<unsigned char>(value[bang - 1]))) --bang;
@@ -168,7 +168,7 @@ StyleDeclarations readStyleDeclarations(std::string_view style) {
   for (std::string_view part : splitOutsideQuotes(style)) {
     std::size_t colon = part.find(':');
     if (colon == std::string_view::npos) continue;
-    std::string name = lowerAscii(trimJs(part.substr(0, colon)));
+    std::string name = asciiLowered(trimJs(part.substr(0, colon)));
     std::string value = trimJs(withoutImportant(part.substr(colon + 1)));
     if (name.empty() || value.empty()) continue;
     auto existing = std::find_if(declarations.begin(), declarations.end(),
@@ -241,14 +241,6 @@ nlohmann::ordered_json jsonNumber(double value) {
     return static_cast<std::int64_t>(value);
   }
   return value;
-}
-
-std::string lowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return lower;
 }
 
 std::string trimJs(std::string_view text) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "convert/import/docx_xml.h"
+#include "base/markup.h"
 #include "convert/import/html_text.h"
 #include "base/data_url.h"
 #include "convert/import/picture_data.h"
@@ -29,7 +30,7 @@ void attributeTo(std::string& html, std::string_view name, std::string_view valu
   html += ' ';
   html += name;
   html += "=\"";
-  appendEscaped(html, value, true);
+  appendMarkupEscaped(html, value, Quotes::Escaped);
   html += '"';
 }
 
