@@ -12,7 +12,7 @@ namespace {
 std::string caseInsensitivePattern(const std::string& extension) {
   std::string pattern = "*.";
   for (char c : extension) {
-    if (asciiLower(c) != asciiUpper(c)) {
+    if (isAsciiLetter(c)) {
       pattern += '[';
       pattern += asciiLower(c);
       pattern += asciiUpper(c);

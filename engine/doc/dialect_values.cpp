@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/ascii.h"
+
 namespace pryn::doc {
 
 namespace {
