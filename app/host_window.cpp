@@ -112,6 +112,11 @@ void HostWindow::createWebView() {
   WebKitWebsiteDataManager* manager = dataManager();
   context_ = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
+  // One local page that replaces its documents, not a browser: what the page
+  // let go of (rendered PDF pages fetched from app://, pictures of earlier
+  // documents) is not kept for a next visit. The default (web browser) model
+  // keeps tens of megabytes of such resources alive.
+  webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   registerAssetScheme(context_, builtInAssets(), blobs_);
   if (options_.automation) {
     webkit_web_context_set_automation_allowed(context_, TRUE);
