@@ -271,14 +271,14 @@ std::optional<std::string> linkScheme(std::string_view href) {
   for (char c : href) {
     if (static_cast<unsigned char>(c) > 0x20 && c != 0x7f) cleaned += c;
   }
-  if (cleaned.empty() || !std::isalpha(static_cast<unsigned char>(cleaned[0]))) return std::nullopt;
+  if (cleaned.empty() || !isAsciiLetter(cleaned[0])) return std::nullopt;
   std::size_t at = 0;
-  while (at < cleaned.size() && (std::isalnum(static_cast<unsigned char>(cleaned[at])) || cleaned[at] == '+' ||
+  while (at < cleaned.size() && (isAsciiAlphanumeric(cleaned[at]) || cleaned[at] == '+' ||
                                  cleaned[at] == '.' || cleaned[at] == '-')) {
     ++at;
   }
   if (at >= cleaned.size() || cleaned[at] != ':') return std::nullopt;
-  return lowerAscii(std::string_view(cleaned).substr(0, at));
+  return asciiLowered(std::string_view(cleaned).substr(0, at));
 }
 
 bool isAllowedLinkHref(std::string_view href) {

@@ -140,7 +140,7 @@ constexpr double kMaxBorderPoints = 12;
 std::optional<std::string> hexColour(const std::optional<std::string>& text) {
   if (!text || text->size() != 7 || (*text)[0] != '#') return std::nullopt;
   bool hex = std::all_of(text->begin() + 1, text->end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
-  return hex ? std::optional<std::string>(lowerAscii(*text)) : std::nullopt;
+  return hex ? std::optional<std::string>(asciiLowered(*text)) : std::nullopt;
 }
 constexpr double kMaxColspan = 1000;
 constexpr double kMaxRowspan = 65534;
