@@ -1,4 +1,5 @@
 import { defineConfig } from "vitest/config";
+import { messageDefine } from "./tools/shared-messages.mjs";
 import { versionDefine } from "./tools/version.mjs";
 
 export default defineConfig({
@@ -7,6 +8,6 @@ export default defineConfig({
     environment: "node",
     passWithNoTests: true,
   },
-  define: versionDefine(),
+  define: { ...versionDefine(), ...messageDefine() },
   esbuild: { jsx: "automatic", jsxImportSource: "preact" },
 });

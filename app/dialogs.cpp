@@ -1,8 +1,9 @@
 #include "dialogs.h"
 
-#include <cctype>
 #include <memory>
 #include <string>
+
+#include "base/ascii.h"
 
 namespace pryn::host {
 namespace {
@@ -10,18 +11,18 @@ namespace {
 // "*.[pP][dD][fF]": GTK's patterns are case-sensitive, file names on disk are not always lower case.
 std::string caseInsensitivePattern(const std::string& extension) {
   std::string pattern = "*.";
-  for (unsigned char c : extension) {
-    if (std::isalpha(c)) {
+  for (char c : extension) {
+    if (isAsciiLetter(c)) {
       pattern += '[';
-      pattern += static_cast<char>(std::tolower(c));
-      pattern += static_cast<char>(std::toupper(c));
+      pattern += asciiLower(c);
+      pattern += asciiUpper(c);
       pattern += ']';
     } else if (c == '*' || c == '?' || c == '[' || c == ']') {
       pattern += '[';
-      pattern += static_cast<char>(c);
+      pattern += c;
       pattern += ']';
     } else {
-      pattern += static_cast<char>(c);
+      pattern += c;
     }
   }
   return pattern;

@@ -54,6 +54,11 @@ void runBackgroundJob(gpointer data, gpointer) {
   }, job);
 }
 
+// Removes a main-loop source unless it already ran (id 0: none was added).
+void removeSource(guint id) {
+  if (GSource* source = id == 0 ? nullptr : g_main_context_find_source_by_id(nullptr, id)) g_source_destroy(source);
+}
+
 WebKitWebsiteDataManager* dataManager() {
   auto local = services::localDataDir();
   if (!local) return webkit_website_data_manager_new(nullptr);
@@ -95,11 +100,11 @@ HostWindow::HostWindow(HostOptions options) : options_(std::move(options)) {
 }
 
 // Waits for running background work (it uses the blob store); queued work is
-// dropped, and start-up emissions still due are removed.
+// dropped, and the timeouts that hold the window (start-up emissions, the
+// hung-page check) are removed.
 HostWindow::~HostWindow() {
-  for (guint id : startupSources_) {
-    if (GSource* source = g_main_context_find_source_by_id(nullptr, id)) g_source_destroy(source);
-  }
+  for (guint id : startupSources_) removeSource(id);
+  removeSource(closeProbe_);
   g_thread_pool_free(workers_, TRUE, TRUE);
 }
 
@@ -107,6 +112,11 @@ void HostWindow::createWebView() {
   WebKitWebsiteDataManager* manager = dataManager();
   context_ = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
+  // One local page that replaces its documents, not a browser: what the page
+  // let go of (rendered PDF pages fetched from app://, pictures of earlier
+  // documents) is not kept for a next visit. The default (web browser) model
+  // keeps tens of megabytes of such resources alive.
+  webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   registerAssetScheme(context_, builtInAssets(), blobs_);
   if (options_.automation) {
     webkit_web_context_set_automation_allowed(context_, TRUE);
@@ -276,8 +286,7 @@ bool HostWindow::onCloseRequest() {
 }
 
 void HostWindow::probeHungPage() {
-  if (closeProbePending_) return;
-  closeProbePending_ = true;
+  if (closeProbe_ != 0) return;
   auto* answered = new bool(false);
   struct Probe {
     HostWindow* self;
@@ -286,10 +295,10 @@ void HostWindow::probeHungPage() {
   webkit_web_view_evaluate_javascript(
       view_, "0", -1, nullptr, nullptr, nullptr,
       [](GObject*, GAsyncResult*, gpointer data) { *static_cast<bool*>(data) = true; }, answered);
-  g_timeout_add(kHungPageMilliseconds, [](gpointer data) -> gboolean {
+  closeProbe_ = g_timeout_add_full(G_PRIORITY_DEFAULT, kHungPageMilliseconds, [](gpointer data) -> gboolean {
     auto* probe = static_cast<Probe*>(data);
     HostWindow* self = probe->self;
-    self->closeProbePending_ = false;
+    self->closeProbe_ = 0;
     if (!*probe->answered) {
       GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(self->window_), GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING,
                                                  GTK_BUTTONS_NONE, "Pryn Write is not responding.");
@@ -304,9 +313,8 @@ void HostWindow::probeHungPage() {
       gtk_widget_destroy(dialog);
     }
     // The answered flag is left for a late reply; it is tiny.
-    delete probe;
     return G_SOURCE_REMOVE;
-  }, new Probe{this, answered});
+  }, new Probe{this, answered}, [](gpointer data) { delete static_cast<Probe*>(data); });
 }
 
 // Every move or resize; the page waits for the window to settle before it saves.
@@ -348,7 +356,7 @@ gboolean HostWindow::onScriptMessage(WebKitUserContentManager*, JSCValue* value,
   };
   CommandContext context{*host};
   if (!jsc_value_is_string(value)) {
-    answer(Reply{false, nullptr, "Malformed command message"});
+    answer(Reply{false, nullptr, CommandChannel::kMalformedMessage});
     return TRUE;
   }
   char* text = jsc_value_to_string(value);

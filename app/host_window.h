@@ -77,8 +77,8 @@ class HostWindow : public HostActions {
   GThreadPool* workers_ = nullptr;
   std::vector<std::string> droppedPaths_;
   std::vector<guint> startupSources_;
+  guint closeProbe_ = 0;  // the pending hung-page check's timeout, removed with the window
   bool pageAlive_ = true;
-  bool closeProbePending_ = false;
   int exitCode_ = 0;
 };
 

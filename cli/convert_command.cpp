@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/errors.h"
 #include "base/files.h"
 #include "cli_command.h"
@@ -113,10 +114,7 @@ const std::vector<OutputFormat>& outputFormats() {
 }
 
 std::string extensionOf(const fs::path& path) {
-  std::string extension = path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
+  return asciiLowered(path.extension().string());
 }
 
 template <typename Format>

@@ -3,6 +3,7 @@
 import { build } from "esbuild";
 import { fileURLToPath } from "node:url";
 import { dirname, join } from "node:path";
+import { messageDefine } from "./shared-messages.mjs";
 import { versionDefine } from "./version.mjs";
 
 const root = join(dirname(fileURLToPath(import.meta.url)), "..");
@@ -24,5 +25,5 @@ await build({
   chunkNames: "chunk-[hash]",
   logLevel: "warning",
   metafile: false,
-  define: versionDefine(),
+  define: { ...versionDefine(), ...messageDefine() },
 });

@@ -112,7 +112,7 @@ void CommandChannel::dispatchMessage(const std::string& message, CommandContext&
   }
   json parsed = json::parse(message, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("name") || !parsed["name"].is_string()) {
-    return answer(failure("Malformed command message"));
+    return answer(failure(kMalformedMessage));
   }
   dispatch(parsed["name"].get<std::string>(), parsed.value("args", json::object()), context, std::move(answer));
 }

@@ -96,7 +96,9 @@ class CommandChannel {
   // at once for plain commands, later for deferred and background ones.
   // UserError and other exceptions become the error message. Never throws.
   void dispatch(const std::string& name, const json& args, CommandContext& context, Responder answer) const;
-  // The page's message: {"name": string, "args": object}.
+  // The page's message: {"name": string, "args": object}; anything else is
+  // answered with kMalformedMessage.
+  static constexpr const char* kMalformedMessage = "Malformed command message";
   void dispatchMessage(const std::string& message, CommandContext& context, Responder answer) const;
 
   // dispatch for callers that need the answer now; a command that has not

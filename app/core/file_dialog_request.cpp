@@ -1,18 +1,12 @@
 #include "core/file_dialog_request.h"
 
-#include <cctype>
-
+#include "base/ascii.h"
 #include "base/errors.h"
 
 namespace pryn::host {
 namespace {
 
 constexpr const char* kBadFiltersMessage = "The dialog's filters must be a list of {name, extensions}.";
-
-std::string lowerAscii(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 std::vector<FileFilter> filtersFrom(const json& given) {
   std::vector<FileFilter> filters;
@@ -46,10 +40,10 @@ std::string savedPathFor(const std::string& chosen, const std::vector<FileFilter
   std::size_t slash = chosen.find_last_of('/');
   std::size_t dot = chosen.find_last_of('.');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) {
-    std::string typed = lowerAscii(chosen.substr(dot + 1));
+    std::string typed = asciiLowered(chosen.substr(dot + 1));
     for (const FileFilter& filter : filters) {
       for (const std::string& extension : filter.extensions) {
-        if (lowerAscii(extension) == typed) return chosen;
+        if (asciiLowered(extension) == typed) return chosen;
       }
     }
   }

@@ -1,7 +1,8 @@
 #include "core/menu_table.h"
 
-#include <cctype>
 #include <sstream>
+
+#include "base/ascii.h"
 
 namespace pryn::host {
 namespace {
@@ -93,8 +94,8 @@ std::string gtkAccelerator(const std::string& accelerator) {
   const std::string& last = tokens.back();
   if (last == "Plus") key = "plus";
   else if (last == "-") key = "minus";
-  else if (last.size() == 1 && std::isalnum(static_cast<unsigned char>(last[0])))
-    key = std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(last[0]))));
+  else if (last.size() == 1 && isAsciiAlphanumeric(last[0]))
+    key = std::string(1, asciiLower(last[0]));
   else return {};
   return modifiers + key;
 }

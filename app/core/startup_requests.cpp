@@ -2,9 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <cctype>
-
+#include "base/ascii.h"
 #include "services/app_paths.h"
 
 namespace pryn::host {
@@ -20,10 +18,7 @@ std::vector<std::string> qualifyingPaths(const std::vector<std::string>& argumen
 }
 
 bool isAutoOcrValue(const std::string& value) {
-  if (value == "1") return true;
-  std::string lower = value;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  return lower == "true";
+  return value == "1" || equalsIgnoringAsciiCase(value, "true");
 }
 
 std::optional<AutomationOpen> automationOpenFromEnvironment() {

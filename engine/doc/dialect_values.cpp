@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/ascii.h"
+
 namespace pryn::doc {
 
 namespace {
@@ -119,7 +121,7 @@ std::string_view withoutImportant(std::string_view value) {
   while (end > 0 && isJsSpace(static_cast<unsigned char>(value[end - 1]))) --end;
   constexpr std::string_view kWord = "important";
   if (end < kWord.size()) return value;
-  std::string word = lowerAscii(value.substr(end - kWord.size(), kWord.size()));
+  std::string word = asciiLowered(value.substr(end - kWord.size(), kWord.size()));
   if (word != kWord) return value;
   std::size_t bang = end - kWord.size();
   while (bang > 0 && isJsSpace(static_cast<unsigned char>(value[bang - 1]))) --bang;
@@ -168,7 +170,7 @@ StyleDeclarations readStyleDeclarations(std::string_view style) {
   for (std::string_view part : splitOutsideQuotes(style)) {
     std::size_t colon = part.find(':');
     if (colon == std::string_view::npos) continue;
-    std::string name = lowerAscii(trimJs(part.substr(0, colon)));
+    std::string name = asciiLowered(trimJs(part.substr(0, colon)));
     std::string value = trimJs(withoutImportant(part.substr(colon + 1)));
     if (name.empty() || value.empty()) continue;
     auto existing = std::find_if(declarations.begin(), declarations.end(),
@@ -243,14 +245,6 @@ nlohmann::ordered_json jsonNumber(double value) {
   return value;
 }
 
-std::string lowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return lower;
-}
-
 std::string trimJs(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size()) {
@@ -277,14 +271,14 @@ std::optional<std::string> linkScheme(std::string_view href) {
   for (char c : href) {
     if (static_cast<unsigned char>(c) > 0x20 && c != 0x7f) cleaned += c;
   }
-  if (cleaned.empty() || !std::isalpha(static_cast<unsigned char>(cleaned[0]))) return std::nullopt;
+  if (cleaned.empty() || !isAsciiLetter(cleaned[0])) return std::nullopt;
   std::size_t at = 0;
-  while (at < cleaned.size() && (std::isalnum(static_cast<unsigned char>(cleaned[at])) || cleaned[at] == '+' ||
+  while (at < cleaned.size() && (isAsciiAlphanumeric(cleaned[at]) || cleaned[at] == '+' ||
                                  cleaned[at] == '.' || cleaned[at] == '-')) {
     ++at;
   }
   if (at >= cleaned.size() || cleaned[at] != ':') return std::nullopt;
-  return lowerAscii(std::string_view(cleaned).substr(0, at));
+  return asciiLowered(std::string_view(cleaned).substr(0, at));
 }
 
 bool isAllowedLinkHref(std::string_view href) {

@@ -48,9 +48,6 @@ std::string formatNumber(double value);
 // a fraction exactly as the editor's JSON does.
 nlohmann::ordered_json jsonNumber(double value);
 
-// The text with ASCII letters in lower case (how HTML and CSS names compare).
-std::string lowerAscii(std::string_view text);
-
 // Trims the white space JavaScript's trim() removes, in UTF-8 text.
 std::string trimJs(std::string_view text);
 

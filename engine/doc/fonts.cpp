@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/ascii.h"
 #include "doc/dialect_values.h"
 
 namespace pryn::doc {
@@ -41,11 +42,11 @@ const FontEntry* findFont(std::string_view fontFamily) {
   for (const FontEntry& entry : kFonts) {
     if (entry.stack == fontFamily) return &entry;
   }
-  std::string wanted = lowerAscii(firstFontFamily(fontFamily));
+  std::string wanted = asciiLowered(firstFontFamily(fontFamily));
   if (wanted.empty()) return nullptr;
   for (const FontEntry& entry : kFonts) {
-    if (wanted == lowerAscii(entry.exportName) || wanted == lowerAscii(entry.label) ||
-        wanted == lowerAscii(firstFontFamily(entry.stack))) {
+    if (wanted == asciiLowered(entry.exportName) || wanted == asciiLowered(entry.label) ||
+        wanted == asciiLowered(firstFontFamily(entry.stack))) {
       return &entry;
     }
   }

@@ -2,10 +2,10 @@
 
 #include <gumbo.h>
 
+#include "base/ascii.h"
 #include "doc/dialect_values.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 
 namespace pryn::doc {
@@ -16,7 +16,7 @@ std::string elementName(const GumboElement& element) {
   if (element.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(element.tag);
   GumboStringPiece piece = element.original_tag;
   gumbo_tag_from_original_text(&piece);
-  return lowerAscii(std::string_view(piece.data ? piece.data : "", piece.length));
+  return asciiLowered(std::string_view(piece.data ? piece.data : "", piece.length));
 }
 
 // Elements without content, and elements whose end tag may be left out (the
@@ -37,7 +37,7 @@ bool isRawText(std::string_view name) {
          name == "iframe" || name == "noembed" || name == "noframes";
 }
 
-bool isTagNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == ':' || c == '_'; }
+bool isTagNameChar(char c) { return isAsciiAlphanumeric(c) || c == '-' || c == ':' || c == '_'; }
 
 // One tag found by the scanner: [begin, end) in the text.
 struct ScannedTag {
@@ -59,7 +59,7 @@ std::optional<ScannedTag> scanTag(std::string_view html, std::size_t at, std::si
   }
   bool closing = at + 1 < html.size() && html[at + 1] == '/';
   std::size_t nameAt = at + (closing ? 2 : 1);
-  if (nameAt >= html.size() || !std::isalpha(static_cast<unsigned char>(html[nameAt]))) return std::nullopt;
+  if (nameAt >= html.size() || !isAsciiLetter(html[nameAt])) return std::nullopt;
   std::size_t nameEnd = nameAt;
   while (nameEnd < html.size() && isTagNameChar(html[nameEnd])) ++nameEnd;
   char quote = 0;
@@ -78,7 +78,7 @@ std::optional<ScannedTag> scanTag(std::string_view html, std::size_t at, std::si
     skipTo = html.size();
     return std::nullopt;
   }
-  std::string name = lowerAscii(html.substr(nameAt, nameEnd - nameAt));
+  std::string name = asciiLowered(html.substr(nameAt, nameEnd - nameAt));
   skipTo = end + 1;
   return ScannedTag{at, end + 1, std::move(name), closing, html[end - 1] == '/'};
 }
@@ -107,7 +107,7 @@ std::string limitNesting(std::string_view html) {
     if (!tag->closing && isRawText(tag->name)) {
       std::size_t close = html.find("</", tag->end);
       while (close != std::string_view::npos &&
-             lowerAscii(html.substr(close + 2, tag->name.size())) != tag->name) {
+             asciiLowered(html.substr(close + 2, tag->name.size())) != tag->name) {
         close = html.find("</", close + 2);
       }
       at = close == std::string_view::npos ? html.size() : close;

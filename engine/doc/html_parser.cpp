@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/ascii.h"
 #include "base/text.h"
 #include "doc/dialect_values.h"
 #include "doc/html.h"
@@ -258,7 +259,7 @@ class ParseContext {
   void addElement(DomId id, std::vector<Mark> marks, int matchAfter, std::optional<bool> outerWs) {
     bool outerPreserveWs = outerWs.value_or(localPreserveWs_);
     const DomNode& element = dom_[id];
-    std::string whiteSpace = lowerAscii(styleOf(element, "white-space").value_or(""));
+    std::string whiteSpace = asciiLowered(styleOf(element, "white-space").value_or(""));
     if (element.name == "pre" || whiteSpace.find("pre") != std::string::npos) localPreserveWs_ = true;
     if (isListTag(element.name)) normalizeList(dom_, id);
     auto [ruleIndex, attrs] = matchTag(id, matchAfter);
@@ -335,7 +336,7 @@ class ParseContext {
     for (std::string_view property : matchedStyleProperties()) {
       std::optional<std::string> value = styleValue(declarations, property);
       if (!value) continue;
-      std::string keyword = lowerAscii(*value);
+      std::string keyword = asciiLowered(*value);
       for (std::size_t at = 0; at < rules.size(); ++at) {
         const StyleRule& rule = rules[at];
         if (rule.property != property || (rule.value && *rule.value != keyword) ||

@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "base/ascii.h"
+#include "base/markup.h"
 #include "doc/dialect_values.h"
 #include "doc/html.h"
 #include "doc/schema.h"
@@ -48,19 +50,18 @@ std::string valueText(const Json& value) {
   return "[object Object]";
 }
 
+// The dialect writes no-break spaces as "&nbsp;", as the editor does.
 std::string escape(std::string_view text, bool inAttribute) {
+  constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
+  const Quotes quotes = inAttribute ? Quotes::Escaped : Quotes::Kept;
   std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '"' && inAttribute) out += "&quot;";
-    else if (c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xA0') out += "&nbsp;", ++i;
-    else out += c;
+  for (;;) {
+    std::size_t space = text.find(kNoBreakSpace);
+    appendMarkupEscaped(out, text.substr(0, space), quotes);
+    if (space == std::string_view::npos) return out;
+    out += "&nbsp;";
+    text.remove_prefix(space + kNoBreakSpace.size());
   }
-  return out;
 }
 
 std::string openTag(std::string_view tag, const Attributes& attributes) {
@@ -200,7 +201,7 @@ Attributes imageAttributes(const Node& node, const NodeType& type) {
 
 Attributes shapeAttributes(const Node& node, const NodeType& type) {
   Attributes out;
-  for (const AttrSpec& spec : type.attrs) addIfPresent(out, lowerAscii(spec.name).c_str(), attr(node, spec.name.c_str()));
+  for (const AttrSpec& spec : type.attrs) addIfPresent(out, asciiLowered(spec.name).c_str(), attr(node, spec.name.c_str()));
   addIfPresent(out, "data-shape", attr(node, "kind"));
   return out;
 }

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <regex>
 
+#include "base/ascii.h"
 #include "doc/dialect_values.h"
 
 namespace pryn::doc {
@@ -15,7 +16,7 @@ namespace {
 std::optional<std::string> styleKeyword(const DomNode& element, std::string_view property) {
   std::optional<std::string> value = styleOf(element, property);
   if (!value) return std::nullopt;
-  return lowerAscii(*value);
+  return asciiLowered(*value);
 }
 
 template <std::size_t N>
@@ -139,7 +140,7 @@ constexpr double kMaxBorderPoints = 12;
 std::optional<std::string> hexColour(const std::optional<std::string>& text) {
   if (!text || text->size() != 7 || (*text)[0] != '#') return std::nullopt;
   bool hex = std::all_of(text->begin() + 1, text->end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
-  return hex ? std::optional<std::string>(lowerAscii(*text)) : std::nullopt;
+  return hex ? std::optional<std::string>(asciiLowered(*text)) : std::nullopt;
 }
 constexpr double kMaxColspan = 1000;
 constexpr double kMaxRowspan = 65534;
@@ -293,7 +294,7 @@ std::optional<Json> shapeReader(const Dom& dom, DomId id) {
   Json attrs = Json::object();
   attrs["kind"] = oneOf(div.attribute("data-shape"), kShapeKinds).value_or("rect");
   for (const auto& [name, fallback] : kNumbers) {
-    attrs[std::string(name)] = jsonNumber(readPlainNumber(div.attribute(lowerAscii(name))).value_or(fallback));
+    attrs[std::string(name)] = jsonNumber(readPlainNumber(div.attribute(asciiLowered(name))).value_or(fallback));
   }
   attrs["fill"] = div.attribute("fill").value_or("#ffffff");
   attrs["stroke"] = div.attribute("stroke").value_or("#1c1713");

@@ -1,5 +1,7 @@
 #include "pdf/glyph_text.h"
 
+#include "base/ascii.h"
+
 namespace pryn::pdf::detail {
 namespace {
 
@@ -41,7 +43,7 @@ void appendUnicode(std::string& out, const Unicode* u, int uLen) {
 std::string withoutSubsetTag(const std::string& name) {
   if (name.size() > 7 && name[6] == '+') {
     bool tag = true;
-    for (int i = 0; i < 6; ++i) tag = tag && name[i] >= 'A' && name[i] <= 'Z';
+    for (int i = 0; i < 6; ++i) tag = tag && isAsciiUpper(name[i]);
     if (tag) return name.substr(7);
   }
   return name;

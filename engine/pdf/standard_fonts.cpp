@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "base/ascii.h"
 #include "pdf/standard_font_tables.h"
 
 namespace pryn::pdf {
@@ -58,8 +59,7 @@ char32_t nextCharacter(std::string_view text, std::size_t& offset) {
 std::string_view postScriptName(StandardFont font) { return table(font).postScriptName; }
 
 std::optional<StandardFont> standardFontFor(std::string_view family, bool bold, bool italic) {
-  std::string name(family);
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::string name = asciiLowered(family);
   int first;
   if (name == "times") first = static_cast<int>(StandardFont::TimesRoman);
   else if (name == "helvetica") first = static_cast<int>(StandardFont::Helvetica);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "base/ascii.h"
 #include "pdf/glyph_text.h"
 #include "pdf/poppler_session.h"
 
@@ -24,8 +25,7 @@ std::uint32_t packRgb(const GfxRGB& rgb) {
 }
 
 bool nameHas(const std::string& name, std::initializer_list<const char*> parts) {
-  std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::string lower = asciiLowered(name);
   return std::any_of(parts.begin(), parts.end(), [&](const char* part) { return lower.find(part) != std::string::npos; });
 }
 

@@ -27,11 +27,7 @@ void writeFileBytes(const std::string& path, const Bytes& contents) {
     fs::create_directories(target.parent_path(), error);
     if (error) throw UserError(systemErrorText(error.value()));
   }
-  try {
-    writeFileAtomically(target, contents);
-  } catch (const UserError& error) {
-    throw UserError("Could not write " + path + ": " + error.what());
-  }
+  writeFileAtomically(target, contents);
 }
 
 std::optional<FileStat> fileStat(const std::string& path) {

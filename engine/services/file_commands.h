@@ -19,8 +19,9 @@ struct FileStat {
 Bytes readFileBytes(const std::string& path);
 
 // Creates missing parent folders (bare system error text on failure), then
-// replaces the file atomically ("Could not write {path}: {system error}").
-// A failed write leaves any existing file as it was.
+// replaces the file atomically as writeFileAtomically does: links kept, a
+// read-only file refused ("{path} is read-only."), other failures "Could not
+// write {path}: {system error}". A failed write leaves any existing file as it was.
 void writeFileBytes(const std::string& path, const Bytes& contents);
 
 // Null when the attributes cannot be read or the time is before 1970.

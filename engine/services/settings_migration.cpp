@@ -1,7 +1,11 @@
 #include "services/settings_migration.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <iostream>
 #include <system_error>
+#include <vector>
 
 #include "services/app_paths.h"
 #include "services/file_commands.h"
@@ -13,18 +17,50 @@ namespace {
 
 bool isSkeletonFileName(const fs::path& name) { return name == ".localized" || name == ".DS_Store"; }
 
-bool folderHasNoContent(const fs::path& folder) {
+// Walks follow links, so a link back to a folder above would walk without end.
+constexpr std::size_t kMaxFolderDepth = 64;
+
+// The folders a walk is inside, outermost first, by device and inode.
+class OpenFolders {
+ public:
+  enum class Entry { Entered, LinkLoop, TooDeep };
+
+  // Enters `folder` (links followed) unless it is already open or the walk is too deep.
+  Entry enter(const fs::path& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+      throw fs::filesystem_error("stat", folder, std::error_code(errno, std::generic_category()));
+    }
+    for (const struct stat& open : open_) {
+      if (open.st_dev == info.st_dev && open.st_ino == info.st_ino) return Entry::LinkLoop;
+    }
+    if (open_.size() >= kMaxFolderDepth) return Entry::TooDeep;
+    open_.push_back(info);
+    return Entry::Entered;
+  }
+  void leave() { open_.pop_back(); }
+
+ private:
+  std::vector<struct stat> open_;
+};
+
+bool folderHasNoContent(const fs::path& folder, OpenFolders& open) {
+  try {
+    if (open.enter(folder) != OpenFolders::Entry::Entered) return false;
+  } catch (const fs::filesystem_error&) {
+    return false;
+  }
   std::error_code error;
+  bool empty = true;
   fs::directory_iterator it(folder, error);
-  if (error) return false;
-  for (; it != fs::directory_iterator(); it.increment(error)) {
-    if (error) return false;
+  for (; empty && !error && it != fs::directory_iterator(); it.increment(error)) {
     const fs::path& entry = it->path();
     if (isSkeletonFileName(entry.filename())) continue;
     fs::file_status status = fs::status(entry, error);  // follows links
-    if (error || !fs::is_directory(status) || !folderHasNoContent(entry)) return false;
+    empty = !error && fs::is_directory(status) && folderHasNoContent(entry, open);
   }
-  return !error;
+  open.leave();
+  return empty && !error;
 }
 
 void removeSkeleton(const fs::path& folder) {
@@ -37,8 +73,10 @@ void removeSkeleton(const fs::path& folder) {
   fs::remove(folder, error);
 }
 
-// Copies source to destination following links; throws fs::filesystem_error.
-void copyFollowingLinks(const fs::path& source, const fs::path& destination) {
+// Copies source to destination following links; a link back to a folder being
+// copied is left out (a copy cannot hold the loop). Throws fs::filesystem_error,
+// also for folders nested more than kMaxFolderDepth deep.
+void copyFollowingLinks(const fs::path& source, const fs::path& destination, OpenFolders& open) {
   fs::path real = source;
   if (fs::is_symlink(fs::symlink_status(source))) {
     fs::path target = fs::read_symlink(source);
@@ -47,11 +85,17 @@ void copyFollowingLinks(const fs::path& source, const fs::path& destination) {
     if (!fs::exists(real, error)) return;  // dangling links are skipped
   }
   if (fs::is_directory(real)) {
-    fs::create_directories(destination);
-    for (const fs::directory_entry& entry : fs::directory_iterator(real)) {
-      if (entry.path().filename() == ".DS_Store") continue;
-      copyFollowingLinks(entry.path(), destination / entry.path().filename());
+    OpenFolders::Entry entry = open.enter(real);
+    if (entry == OpenFolders::Entry::LinkLoop) return;
+    if (entry == OpenFolders::Entry::TooDeep) {
+      throw fs::filesystem_error("copy", real, std::make_error_code(std::errc::too_many_symbolic_link_levels));
     }
+    fs::create_directories(destination);
+    for (const fs::directory_entry& child : fs::directory_iterator(real)) {
+      if (child.path().filename() == ".DS_Store") continue;
+      copyFollowingLinks(child.path(), destination / child.path().filename(), open);
+    }
+    open.leave();
     return;
   }
   if (destination.has_parent_path()) fs::create_directories(destination.parent_path());
@@ -70,7 +114,8 @@ bool hasNoContent(const fs::path& folder) {
   if (error || status.type() == fs::file_type::not_found) return !error || error == std::errc::no_such_file_or_directory;
   fs::file_status target = fs::status(folder, error);
   if (error || !fs::is_directory(target)) return false;
-  return folderHasNoContent(folder);
+  OpenFolders open;
+  return folderHasNoContent(folder, open);
 }
 
 std::string migrateSettingsIn(const fs::path& base) {
@@ -82,7 +127,8 @@ std::string migrateSettingsIn(const fs::path& base) {
   if (!hasNoContent(destination)) return {};
   if (fs::exists(fs::symlink_status(destination, error))) removeSkeleton(destination);
   try {
-    copyFollowingLinks(source, destination);
+    OpenFolders open;
+    copyFollowingLinks(source, destination, open);
   } catch (const fs::filesystem_error& failure) {
     return "Pryn Write could not copy settings from " + displayPath(source) + " to " + displayPath(destination) +
            ": " + failure.code().message() + " (os error " + std::to_string(failure.code().value()) + ")";

@@ -24,11 +24,18 @@ async function freePort() {
   });
 }
 
-async function request(base, method, path, body) {
+// No WebDriver call may hang a run: CI gives the whole suite 90 minutes.
+const REQUEST_TIMEOUT_MS = 120_000;
+const SESSION_TIMEOUT_MS = 60_000;
+const PAGE_READY_TIMEOUT_MS = 30_000;
+const LAUNCH_ATTEMPTS = 2;
+
+async function request(base, method, path, body, timeoutMs = REQUEST_TIMEOUT_MS) {
   const response = await fetch(base + path, {
     method,
     headers: { "Content-Type": "application/json" },
     body: body === undefined ? undefined : JSON.stringify(body),
+    signal: AbortSignal.timeout(timeoutMs),
   });
   const json = await response.json();
   if (json.value && json.value.error) throw new Error(`${json.value.error}: ${json.value.message}`);
@@ -73,9 +80,38 @@ export function screenshot(name) {
   execFileSync("import", ["-window", "root", join(folder, `${name}.png`)]);
 }
 
+// Each driver runs in a process group of its own with the app it starts, so a
+// failed launch or a test that ends early can end both; whatever is still
+// running when node exits is ended too, so `node --test` never waits on it.
+const runningGroups = new Set();
+process.on("exit", () => {
+  for (const group of runningGroups) endGroup(group);
+});
+
+function endGroup(group) {
+  try {
+    process.kill(-group, "SIGKILL");
+  } catch {
+    // Already gone.
+  }
+  runningGroups.delete(group);
+}
+
 /** A running app with a WebDriver session. Close it with `quit()`. */
 export class App {
-  static async launch({ args = [], env = {} } = {}) {
+  /** Starts the app; a launch that fails or times out is ended and tried once more (machines under load are slow). */
+  static async launch(options = {}) {
+    for (let attempt = 1; ; attempt++) {
+      try {
+        return await App.launchOnce(options);
+      } catch (error) {
+        if (attempt >= LAUNCH_ATTEMPTS) throw error;
+        console.log(`app launch failed (${error.message}); trying once more`);
+      }
+    }
+  }
+
+  static async launchOnce({ args = [], env = {} }) {
     const home = mkdtempSync(join(tmpdir(), "pryn-e2e-"));
     const exitFile = join(home, "exit-status");
     const port = await freePort();
@@ -87,22 +123,32 @@ export class App {
       PRYN_E2E_EXIT_FILE: exitFile,
       ...env,
     };
-    const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env: driverEnv, stdio: "ignore" });
+    const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env: driverEnv, stdio: "ignore", detached: true });
+    runningGroups.add(driver.pid);
+    // node may exit while the driver runs; the exit handler then ends it.
+    driver.unref();
     const base = `http://127.0.0.1:${port}`;
-    for (let i = 0; i < 100; i++) {
-      try {
-        await request(base, "GET", "/status");
-        break;
-      } catch {
-        await sleep(50);
+    try {
+      for (let i = 0; i < 200; i++) {
+        try {
+          await request(base, "GET", "/status", undefined, 1000);
+          break;
+        } catch {
+          await sleep(50);
+        }
       }
+      const capabilities = {
+        alwaysMatch: { "webkitgtk:browserOptions": { binary: wrapper, args: ["--automation", ...args] } },
+      };
+      const session = await request(base, "POST", "/session", { capabilities }, SESSION_TIMEOUT_MS);
+      const app = new App(driver, base, session.sessionId, home, exitFile);
+      await app.waitFor(() => app.exec("return document.querySelector('[data-ready]') !== null"), PAGE_READY_TIMEOUT_MS, "page ready");
+      return app;
+    } catch (error) {
+      endGroup(driver.pid);
+      rmSync(home, { recursive: true, force: true });
+      throw error;
     }
-    const session = await request(base, "POST", "/session", {
-      capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary: wrapper, args: ["--automation", ...args] } } },
-    });
-    const app = new App(driver, base, session.sessionId, home, exitFile);
-    await app.waitFor(() => app.exec("return document.querySelector('[data-ready]') !== null"), 10000, "page ready");
-    return app;
   }
 
   constructor(driver, base, sessionId, home, exitFile) {
@@ -210,8 +256,8 @@ export class App {
   }
 
   async quit() {
-    await request(this.base, "DELETE", `/session/${this.sessionId}`).catch(() => undefined);
-    this.driver.kill();
+    await request(this.base, "DELETE", `/session/${this.sessionId}`, undefined, SESSION_TIMEOUT_MS).catch(() => undefined);
+    endGroup(this.driver.pid);
     rmSync(this.home, { recursive: true, force: true });
   }
 }

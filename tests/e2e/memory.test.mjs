@@ -2,23 +2,34 @@
 // releases the host's blobs of each document it leaves. Fifty opens of real
 // files (LibreOffice and pandoc Word files, Cairo-drawn PDFs shown in the
 // workspace, long texts) in one window; the web process and the app's own memory
-// after the last open stay near what they were after the first ten.
+// late in the run stay near what they were early on, each time measured with the
+// same document open.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { App, appBinary, statusText } from "./harness.mjs";
+import { App, appBinary, sleep, statusText } from "./harness.mjs";
 
 const OPENS = 50;
-const WARM_UP = 10;
+// Measured after these opens, all of the same PDF; the late figures are
+// compared with the early ones.
+const EARLY = [10, 20, 25];
+const LATE = [35, 40, 50];
 // The app holds each document's bytes as a blob: room for caches that fill
 // once, well below what the forty later opens would keep if their blobs were
 // never released (thirteen text files of 2 MB among them).
 const ALLOWED_APP_GROWTH_KB = 20 * 1024;
-// The web process keeps more after large documents (its heap is collected
-// lazily); this bound catches a document kept whole per open.
-const ALLOWED_WEB_GROWTH_KB = 64 * 1024;
+// The web process's script heap is collected lazily: right after an open it
+// holds up to 80 MB more than a few seconds later, and between collections its
+// settled size saws by up to about 45 MB with no trend (150 opens measured).
+// So it is measured once settled and the lowest of three figures is compared;
+// the bound catches a document kept per open (a long text holds some 80 MB
+// while it is open, and thirteen are opened).
+const ALLOWED_WEB_GROWTH_KB = 48 * 1024;
+const SETTLE_STEP_MS = 500;
+const SETTLE_STEPS = 8;
+const SETTLE_LIMIT_MS = 30000;
 const TEXT_LINE = "Every third file is a long text of two megabytes. ".repeat(20) + "\n";
 
 const fixtures = resolve(import.meta.dirname, "../fixtures/import");
@@ -45,29 +56,42 @@ function documents(folder) {
   });
 }
 
+/** The web process's resident memory once it stops falling (no new low for SETTLE_STEPS samples). */
+async function settledWebKb(app) {
+  const end = Date.now() + SETTLE_LIMIT_MS;
+  let lowest = app.residentKb();
+  for (let unchanged = 0; unchanged < SETTLE_STEPS && Date.now() < end; ) {
+    await sleep(SETTLE_STEP_MS);
+    const now = app.residentKb();
+    if (now < lowest) {
+      lowest = now;
+      unchanged = 0;
+    } else {
+      unchanged++;
+    }
+  }
+  return lowest;
+}
 
 test("fifty documents opened in a row leave the memory flat", async () => {
   const folder = mkdtempSync(join(tmpdir(), "pryn-memory-"));
   const app = await App.launch();
   try {
-    const figures = [];
+    const figures = new Map();
     for (const [index, path] of documents(folder).entries()) {
       await app.exec(`window.__prynEmit("app-open-path", [arguments[0]])`, path);
       const name = path.slice(path.lastIndexOf("/") + 1);
       await app.waitFor(async () => /^(Opened|Reconstructed from) /.test(await statusText(app)) && (await statusText(app)).endsWith(name), 30000, name);
-      if (index + 1 === WARM_UP || index + 1 === OPENS) {
-        await app.exec(`return new Promise((done) => setTimeout(done, 1500))`).catch(() => undefined);
-        figures.push({ web: app.residentKb(), host: app.residentKb("prynwrite") });
+      if (EARLY.includes(index + 1) || LATE.includes(index + 1)) {
+        figures.set(index + 1, { name, web: await settledWebKb(app), host: app.residentKb("prynwrite") });
       }
     }
-    const [warm, last] = figures;
-    console.log(
-      `web process: ${warm.web} kB after ${WARM_UP} opens, ${last.web} kB after ${OPENS}; ` +
-        `app: ${warm.host} kB, ${last.host} kB`,
-    );
-    assert.ok(warm.web > 0 && warm.host > 0, "found the processes");
-    assert.ok(last.web - warm.web < ALLOWED_WEB_GROWTH_KB, `web process grew ${last.web - warm.web} kB`);
-    assert.ok(last.host - warm.host < ALLOWED_APP_GROWTH_KB, `app grew ${last.host - warm.host} kB`);
+    console.log([...figures].map(([opens, f]) => `${opens} opens (${f.name}): web ${f.web} kB, app ${f.host} kB`).join("; "));
+    const lowest = (opens, key) => Math.min(...opens.map((count) => figures.get(count)[key]));
+    const [early, late] = [EARLY, LATE].map((opens) => ({ web: lowest(opens, "web"), host: lowest(opens, "host") }));
+    assert.ok(early.web > 0 && early.host > 0, "found the processes");
+    assert.ok(late.web - early.web < ALLOWED_WEB_GROWTH_KB, `web process grew ${late.web - early.web} kB`);
+    assert.ok(late.host - early.host < ALLOWED_APP_GROWTH_KB, `app grew ${late.host - early.host} kB`);
   } finally {
     await app.quit();
     rmSync(folder, { recursive: true, force: true });

@@ -51,6 +51,25 @@ TEST(SettingsMigration, FollowsLinksAndSkipsDanglingOnes) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(base / "com.prynwrite.app" / "dangling")));
 }
 
+TEST(SettingsMigration, LinksBackToACopiedFolderAreLeftOut) {
+  TempDir base;
+  writeText(base / "com.zorel.app" / "sub" / "a.txt", "a");
+  fs::create_directory_symlink("..", base / "com.zorel.app" / "sub" / "up");
+  fs::create_directory_symlink(".", base / "com.zorel.app" / "self");
+  EXPECT_EQ(migrateSettingsIn(base.path()), "");
+  EXPECT_EQ(readText(base / "com.prynwrite.app" / "sub" / "a.txt"), "a");
+  EXPECT_FALSE(fs::exists(base / "com.prynwrite.app" / "sub" / "up"));
+  EXPECT_FALSE(fs::exists(base / "com.prynwrite.app" / "self"));
+}
+
+TEST(SettingsMigration, FoldersNestedTooDeepFailWithTheStandardErrorLine) {
+  TempDir base;
+  fs::path deep = base / "com.zorel.app";
+  for (int level = 0; level < 70; ++level) deep /= "d";
+  writeText(deep / "a.txt", "a");
+  EXPECT_NE(migrateSettingsIn(base.path()).find("Pryn Write could not copy settings from "), std::string::npos);
+}
+
 TEST(SettingsMigration, NothingToMoveWithoutASource) {
   TempDir base;
   EXPECT_EQ(migrateSettingsIn(base.path()), "");

@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/ascii.h"
+
 namespace pryn::convert {
 
 namespace {
-
-std::string lowerCase(std::string_view text) {
-  std::string lowered(text);
-  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lowered;
-}
 
 int base64Value(unsigned char c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -58,10 +53,10 @@ bool startsWith(const Bytes& bytes, std::initializer_list<std::uint8_t> prefix) 
 std::optional<DataUrlPicture> decodeDataUrlPicture(std::string_view src, std::initializer_list<std::string_view> types) {
   constexpr std::string_view kPrefix = "data:image/";
   constexpr std::string_view kMarker = ";base64,";
-  if (src.size() < kPrefix.size() || lowerCase(src.substr(0, kPrefix.size())) != kPrefix) return std::nullopt;
+  if (src.size() < kPrefix.size() || asciiLowered(src.substr(0, kPrefix.size())) != kPrefix) return std::nullopt;
   size_t marker = src.find(kMarker);
   if (marker == std::string_view::npos) return std::nullopt;
-  std::string type = lowerCase(src.substr(kPrefix.size(), marker - kPrefix.size()));
+  std::string type = asciiLowered(src.substr(kPrefix.size(), marker - kPrefix.size()));
   if (std::find(types.begin(), types.end(), type) == types.end()) return std::nullopt;
   auto bytes = decodeBase64(src.substr(marker + kMarker.size()));
   if (!bytes || bytes->empty()) return std::nullopt;

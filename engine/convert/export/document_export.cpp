@@ -1,8 +1,6 @@
 #include "convert/export/document_export.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "base/ascii.h"
 #include "convert/export/docx_export.h"
 #include "convert/export/pdf/typeset_pdf.h"
 #include "convert/export/plain_text.h"
@@ -11,28 +9,17 @@
 
 namespace pryn::convert {
 
-namespace {
-
-std::string lowered(std::string_view text) {
-  std::string result(text);
-  std::transform(result.begin(), result.end(), result.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return result;
-}
-
-}  // namespace
-
 std::optional<ExportFormat> exportFormatFromName(std::string_view name) {
-  if (lowered(name) == "pdf-standard") return ExportFormat::PdfStandardFonts;
+  if (equalsIgnoringAsciiCase(name, "pdf-standard")) return ExportFormat::PdfStandardFonts;
   return exportFormatFromExtension("." + std::string(name));
 }
 
 std::optional<ExportFormat> exportFormatFromExtension(std::string_view extension) {
-  std::string name = lowered(extension);
-  if (name == ".docx") return ExportFormat::Docx;
-  if (name == ".pdf") return ExportFormat::Pdf;
-  if (name == ".txt") return ExportFormat::Text;
-  if (name == ".prynshow") return ExportFormat::PrynShow;
+  const std::string lowered = asciiLowered(extension);
+  if (lowered == ".docx") return ExportFormat::Docx;
+  if (lowered == ".pdf") return ExportFormat::Pdf;
+  if (lowered == ".txt") return ExportFormat::Text;
+  if (lowered == ".prynshow") return ExportFormat::PrynShow;
   return std::nullopt;
 }
 

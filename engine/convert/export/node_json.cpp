@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/ascii.h"
 #include "base/errors.h"
 
 namespace pryn::convert {
@@ -128,7 +129,7 @@ std::optional<std::string> hexColourDigits(std::string_view text, bool allowAlph
   std::string digits;
   for (char c : text) {
     if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-    digits += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    digits += asciiLower(c);
   }
   return digits;
 }

@@ -1,5 +1,6 @@
 #include "convert/export/prynshow_export.h"
 
+#include "base/ascii.h"
 #include "convert/export/prynshow_layout.h"
 #include "convert/export/zip_writer.h"
 
@@ -32,7 +33,7 @@ std::string fontPath(const std::string& id) {
   std::string name;
   bool replacing = false;
   for (char c : id) {
-    bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    bool kept = isAsciiAlphanumeric(c) || c == '_' || c == '-';
     if (kept) {
       name += c;
     } else if (!replacing) {

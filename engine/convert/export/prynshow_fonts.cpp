@@ -1,12 +1,12 @@
 #include "convert/export/prynshow_fonts.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <set>
 #include <string_view>
 #include <system_error>
 
+#include "base/ascii.h"
 #include "convert/export/prynshow_style.h"
 
 namespace pryn::convert {
@@ -94,13 +94,7 @@ std::string_view aliasOf(std::string_view id) {
   return id;
 }
 
-bool endsWithTtc(std::string_view path) {
-  if (path.size() < 4) return false;
-  std::string ending(path.substr(path.size() - 4));
-  std::transform(ending.begin(), ending.end(), ending.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ending == ".ttc";
-}
+bool endsWithTtc(std::string_view path) { return endsWithIgnoringAsciiCase(path, ".ttc"); }
 
 class FontIdWalk {
  public:

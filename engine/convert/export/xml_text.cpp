@@ -1,5 +1,7 @@
 #include "convert/export/xml_text.h"
 
+#include "base/markup.h"
+
 namespace pryn::convert {
 
 namespace {
@@ -47,16 +49,8 @@ void appendXmlEscaped(std::string& out, std::string_view text) {
       continue;
     }
     char c = sequence.front();
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\t':
-      case '\n':
-      case '\r': out += c; break;
-      default:
-        if (static_cast<unsigned char>(c) >= 0x20) out += c;
+    if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r') {
+      appendMarkupEscaped(out, sequence, Quotes::Escaped);
     }
   }
 }

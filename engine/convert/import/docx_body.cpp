@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "convert/import/docx_xml.h"
+#include "base/ascii.h"
+#include "base/markup.h"
 #include "convert/import/html_text.h"
 
 namespace pryn::convert::docx {
@@ -24,7 +26,7 @@ struct Attributes {
     text += ' ';
     text += name;
     text += "=\"";
-    appendEscaped(text, value, true);
+    appendMarkupEscaped(text, value, Quotes::Escaped);
     text += '"';
   }
   void addNumber(std::string_view name, double value, int decimals = 3) {
@@ -32,14 +34,8 @@ struct Attributes {
   }
 };
 
-std::string lowerCase(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
-
 int headingLevel(std::string_view styleName, std::optional<int> outlineLevel) {
-  std::string name = lowerCase(styleName);
+  std::string name = asciiLowered(styleName);
   if (name == "title") return 1;
   if (name.size() == 9 && name.rfind("heading ", 0) == 0 && name[8] >= '1' && name[8] <= '9') {
     int level = name[8] - '0';
@@ -70,9 +66,9 @@ std::string familyName(std::string_view name) {
   }
   while (!clean.empty() && clean.front() == ' ') clean.erase(clean.begin());
   while (!clean.empty() && clean.back() == ' ') clean.pop_back();
-  bool plain = !clean.empty() && !std::isdigit(static_cast<unsigned char>(clean.front())) &&
+  bool plain = !clean.empty() && !isAsciiDigit(clean.front()) &&
                std::all_of(clean.begin(), clean.end(), [](char c) {
-                 return std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '-' || c == '_';
+                 return isAsciiAlphanumeric(c) || c == ' ' || c == '-' || c == '_';
                });
   return plain ? clean : "'" + clean + "'";
 }
@@ -205,10 +201,10 @@ std::string hyperlinkFromInstruction(std::string_view instruction) {
     }
     tokens.push_back(std::move(token));
   }
-  if (tokens.empty() || lowerCase(tokens[0]) != "hyperlink") return {};
+  if (tokens.empty() || asciiLowered(tokens[0]) != "hyperlink") return {};
   std::string address, anchor;
   for (std::size_t i = 1; i < tokens.size(); ++i) {
-    std::string switchName = lowerCase(tokens[i]);
+    std::string switchName = asciiLowered(tokens[i]);
     if (switchName == "\\l" && i + 1 < tokens.size()) anchor = tokens[++i];
     else if ((switchName == "\\o" || switchName == "\\t") && i + 1 < tokens.size()) ++i;
     else if (!switchName.empty() && switchName[0] == '\\') continue;
@@ -658,7 +654,7 @@ void BodyWriter::emitText(std::string_view text, const RunFormat& format, Inline
   std::string link = state.currentLink();
   if (!link.empty()) {
     html_ += "<a href=\"";
-    appendEscaped(html_, link, true);
+    appendMarkupEscaped(html_, link, Quotes::Escaped);
     html_ += "\">";
     closing.insert(0, "</a>");
   }
@@ -672,11 +668,11 @@ void BodyWriter::emitText(std::string_view text, const RunFormat& format, Inline
   std::string style = spanStyle(format);
   if (!style.empty()) {
     html_ += "<span style=\"";
-    appendEscaped(html_, style, true);
+    appendMarkupEscaped(html_, style, Quotes::Escaped);
     html_ += "\">";
     closing.insert(0, "</span>");
   }
-  appendEscaped(html_, text);
+  appendMarkupEscaped(html_, text, Quotes::Kept);
   html_ += closing;
 }
 

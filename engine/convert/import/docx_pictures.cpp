@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "convert/import/docx_xml.h"
+#include "base/markup.h"
 #include "convert/import/html_text.h"
 #include "base/data_url.h"
 #include "convert/import/picture_data.h"
@@ -12,6 +13,14 @@
 namespace pryn::convert::docx {
 
 namespace {
+
+// Warnings given from more than one place.
+constexpr const char* kTextBoxesFlattened = "Text boxes were flattened into the text.";
+constexpr const char* kShapesLeftOut = "Shapes and drawn objects were left out.";
+constexpr const char* kLinkedPicturesLeftOut = "Pictures linked from outside the document were left out.";
+constexpr const char* kMissingPictureData = "A picture whose data is missing from the file was left out.";
+constexpr const char* kPictureTooLarge = "A picture larger than 32 MB was left out.";
+constexpr const char* kDamagedPicture = "A damaged picture was left out.";
 
 constexpr double kEmuPerInch = 914400;
 constexpr double kPixelsPerInch = 96;
@@ -29,7 +38,7 @@ void attributeTo(std::string& html, std::string_view name, std::string_view valu
   html += ' ';
   html += name;
   html += "=\"";
-  appendEscaped(html, value, true);
+  appendMarkupEscaped(html, value, Quotes::Escaped);
   html += '"';
 }
 
@@ -153,8 +162,8 @@ DrawingContent PictureReader::drawing(pugi::xml_node drawing, const Relationship
       std::vector<pugi::xml_node> pictures = outermostDescendants(data, "pic");
       for (pugi::xml_node pic : pictures) pictureGraphic(pic, {}, relationships, content.imageHtml);
       content.textBoxes = outermostDescendants(data, "txbxContent");
-      if (!content.textBoxes.empty()) log_.warning("Text boxes were flattened into the text.");
-      if (content.textBoxes.empty() && pictures.empty()) log_.warning("Shapes and drawn objects were left out.");
+      if (!content.textBoxes.empty()) log_.warning(kTextBoxesFlattened);
+      if (content.textBoxes.empty() && pictures.empty()) log_.warning(kShapesLeftOut);
       else if (!pictures.empty()) log_.warning("Grouped drawing objects were simplified: only their pictures and text were kept.");
     } else {
       log_.warning("An embedded object of an unsupported kind was left out.");
@@ -169,7 +178,7 @@ void PictureReader::pictureGraphic(pugi::xml_node pic, pugi::xml_node frame, con
   pugi::xml_node blip = child(blipFill, "blip");
   std::string_view id = text(blip, "embed");
   if (id.empty()) {
-    if (!text(blip, "link").empty()) log_.warning("Pictures linked from outside the document were left out.");
+    if (!text(blip, "link").empty()) log_.warning(kLinkedPicturesLeftOut);
     return;
   }
   const Embedded* picture = embedded(id, relationships);
@@ -227,9 +236,9 @@ DrawingContent PictureReader::vml(pugi::xml_node node, const Relationships& rela
     log_.warning(images.empty() ? "Embedded objects (OLE) were left out."
                                 : "Embedded objects (OLE) were replaced by their preview picture.");
   } else if (!content.textBoxes.empty()) {
-    log_.warning("Text boxes were flattened into the text.");
+    log_.warning(kTextBoxesFlattened);
   } else if (images.empty()) {
-    log_.warning("Shapes and drawn objects were left out.");
+    log_.warning(kShapesLeftOut);
   }
   return content;
 }
@@ -238,11 +247,11 @@ const PictureReader::Embedded* PictureReader::embedded(std::string_view relation
                                                        const Relationships& relationships) {
   auto found = relationships.find(relationshipId);
   if (found == relationships.end()) {
-    log_.warning("A picture whose data is missing from the file was left out.");
+    log_.warning(kMissingPictureData);
     return nullptr;
   }
   if (found->second.external) {
-    log_.warning("Pictures linked from outside the document were left out.");
+    log_.warning(kLinkedPicturesLeftOut);
     return nullptr;
   }
   return load(found->second.target);
@@ -254,27 +263,27 @@ const PictureReader::Embedded* PictureReader::load(const std::string& part) {
   std::optional<Embedded>& slot = cache_[part];
   const ZipEntry* entry = package_.zip().find(part);
   if (!entry || entry->isDirectory) {
-    log_.warning("A picture whose data is missing from the file was left out.");
+    log_.warning(kMissingPictureData);
     return nullptr;
   }
   if (entry->size > kMaxPictureBytes) {
-    log_.warning("A picture larger than 32 MB was left out.");
+    log_.warning(kPictureTooLarge);
     return nullptr;
   }
   Bytes bytes;
   try {
     bytes = package_.zip().read(part);
   } catch (const ZipError&) {
-    log_.warning("A damaged picture was left out.");
+    log_.warning(kDamagedPicture);
     return nullptr;
   }
   if (bytes.size() > kMaxPictureBytes) {
-    log_.warning("A picture larger than 32 MB was left out.");
+    log_.warning(kPictureTooLarge);
     return nullptr;
   }
   PictureInfo info = inspectPicture(bytes);
   if (info.formatName.empty() || info.damaged) {
-    log_.warning("A damaged picture was left out.");
+    log_.warning(kDamagedPicture);
     return nullptr;
   }
   if (info.tooLarge) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "base/ascii.h"
 #include "convert/import/docx_xml.h"
 
 namespace pryn::convert::docx {
@@ -117,7 +118,7 @@ std::optional<std::string> hexColour(std::string_view value) {
   std::string colour = "#";
   for (char c : value) {
     if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-    colour += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    colour += asciiLower(c);
   }
   return colour;
 }

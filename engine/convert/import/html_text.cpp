@@ -8,21 +8,6 @@
 
 namespace pryn::convert {
 
-void appendEscaped(std::string& out, std::string_view text, bool inAttribute) {
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"':
-        if (inAttribute) out += "&quot;";
-        else out += c;
-        break;
-      default: out += c;
-    }
-  }
-}
-
 void appendUtf8(std::string& out, char32_t c) {
   char buffer[U8_MAX_LENGTH];
   std::int32_t length = 0;

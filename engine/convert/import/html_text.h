@@ -1,12 +1,9 @@
 #pragma once
-// Writing pieces of HTML: escaping and compact numbers.
+// Writing pieces of HTML: code points and compact numbers (escaping is in base/markup.h).
 #include <string>
 #include <string_view>
 
 namespace pryn::convert {
-
-// Escapes &, < and > (and " when `inAttribute`).
-void appendEscaped(std::string& out, std::string_view text, bool inAttribute = false);
 
 // Appends a code point as UTF-8 (no checks: callers pass scalar values).
 void appendUtf8(std::string& out, char32_t c);

@@ -1,8 +1,6 @@
 #include "convert/import/import_dispatcher.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "base/ascii.h"
 #include "base/errors.h"
 #include "convert/import/docx_import.h"
 #include "convert/import/pages_import.h"
@@ -56,9 +54,7 @@ ImportResult docResult(const Bytes& bytes, const ImportOptions& options) {
 std::optional<FileKind> fileKindFromName(std::string_view fileName) {
   auto dot = fileName.rfind('.');
   if (dot == std::string_view::npos) return std::nullopt;
-  std::string extension(fileName.substr(dot + 1));
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string extension = asciiLowered(fileName.substr(dot + 1));
   if (extension == "pdf") return FileKind::Pdf;
   if (extension == "docx") return FileKind::Docx;
   if (extension == "doc") return FileKind::Doc;

@@ -1,21 +1,11 @@
 #include "convert/import/pages_import.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "base/ascii.h"
 #include "convert/import/zip_reader.h"
 
 namespace pryn::convert {
 
 namespace {
-
-bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                    [](char a, char b) {
-                      return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-                    });
-}
 
 const ZipEntry* previewEntry(const ZipReader& zip) {
   for (const char* name : {"QuickLook/Preview.pdf", "QuickLook/preview.pdf", "preview.pdf", "Preview.pdf"}) {
@@ -23,7 +13,7 @@ const ZipEntry* previewEntry(const ZipReader& zip) {
     if (entry && !entry->isDirectory) return entry;
   }
   for (const ZipEntry& entry : zip.entries()) {
-    if (!entry.isDirectory && endsWithIgnoringCase(entry.name, "preview.pdf")) return &entry;
+    if (!entry.isDirectory && endsWithIgnoringAsciiCase(entry.name, "preview.pdf")) return &entry;
   }
   return nullptr;
 }

@@ -6,6 +6,7 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include "base/markup.h"
 #include "base/text.h"
 #include "convert/import/html_text.h"
 
@@ -49,14 +50,13 @@ std::string decodeUtf8(const Bytes& bytes, std::size_t start) {
 
 void appendParagraph(std::string& html, const std::string& text, std::size_t begin, std::size_t end) {
   html += "<p>";
-  for (std::size_t i = begin; i < end; ++i) {
-    switch (text[i]) {
-      case '&': html += "&amp;"; break;
-      case '<': html += "&lt;"; break;
-      case '>': html += "&gt;"; break;
-      case '\n': html += "<br />"; break;
-      default: html += text[i];
-    }
+  std::string_view rest = std::string_view(text).substr(begin, end - begin);
+  for (;;) {
+    std::size_t lineEnd = rest.find('\n');
+    appendMarkupEscaped(html, rest.substr(0, lineEnd), Quotes::Kept);
+    if (lineEnd == std::string_view::npos) break;
+    html += "<br />";
+    rest.remove_prefix(lineEnd + 1);
   }
   html += "</p>";
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "base/markup.h"
 #include "convert/rebuild/html_text.h"
 #include "convert/rebuild/layout.h"
 #include "convert/rebuild/page_furniture.h"
@@ -105,7 +106,7 @@ std::string spanHtml(const Span& span) {
   wrap(span.style.italic, "em");
   wrap(span.style.underline, "u");
   wrap(span.style.strike, "s");
-  return open + escapeHtmlText(span.text) + close;
+  return open + markupEscaped(span.text, Quotes::Escaped) + close;
 }
 
 std::string blockHtml(const Block& block) {
@@ -116,13 +117,7 @@ std::string blockHtml(const Block& block) {
 }
 
 std::string pictureHtml(const PagePicture& picture) {
-  std::string src;
-  for (char c : picture.dataUrl) {
-    if (c == '&') src += "&amp;";
-    else if (c == '"') src += "&quot;";
-    else src.push_back(c);
-  }
-  return "<p><img src=\"" + src + "\" alt=\"Extracted image\" /></p>";
+  return "<p><img src=\"" + markupEscaped(picture.dataUrl, Quotes::Escaped) + "\" alt=\"Extracted image\" /></p>";
 }
 
 }  // namespace

@@ -2,21 +2,6 @@
 
 namespace pryn::rebuild {
 
-std::string escapeHtmlText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out.push_back(c);
-    }
-  }
-  return out;
-}
-
 std::string hexColour(std::uint32_t rgb) {
   static const char* const kDigits = "0123456789abcdef";
   std::string out = "#";

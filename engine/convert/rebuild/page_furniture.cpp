@@ -7,6 +7,8 @@
 #include <regex>
 #include <set>
 
+#include "base/ascii.h"
+
 namespace pryn::rebuild {
 namespace {
 
@@ -18,11 +20,11 @@ constexpr std::size_t kFewestLines = 2;
 // Lower-case letters, every digit run as "#", without spaces or punctuation.
 std::string keyOf(const std::string& text) {
   std::string key;
-  for (unsigned char c : text) {
-    if (std::isdigit(c)) {
+  for (char c : text) {
+    if (isAsciiDigit(c)) {
       if (key.empty() || key.back() != '#') key.push_back('#');
-    } else if (std::isalpha(c) || c >= 0x80) {
-      key.push_back(static_cast<char>(std::tolower(c)));
+    } else if (isAsciiLetter(c) || static_cast<unsigned char>(c) >= 0x80) {
+      key.push_back(asciiLower(c));
     }
   }
   return key;

@@ -5,6 +5,9 @@
 namespace pryn::rebuild {
 namespace {
 
+constexpr const char* kRunsNotValid = "The text runs are not valid.";
+constexpr const char* kPicturesNotValid = "The page pictures are not valid.";
+
 const char* kindName(BlockKind kind) {
   switch (kind) {
     case BlockKind::Heading1: return "heading1";
@@ -107,7 +110,7 @@ nlohmann::json toJson(const RebuildResult& result) {
 }
 
 std::vector<TextRun> runsFromJson(const nlohmann::json& value) {
-  return readArray<TextRun>(value, "The text runs are not valid.", [](const nlohmann::json& item) {
+  return readArray<TextRun>(value, kRunsNotValid, [](const nlohmann::json& item) {
     TextRun run;
     readField(item, "text", run.text);
     readField(item, "x", run.x);
@@ -116,7 +119,7 @@ std::vector<TextRun> runsFromJson(const nlohmann::json& value) {
     readField(item, "height", run.height);
     readField(item, "fontName", run.fontName);
     readField(item, "fontSize", run.fontSize);
-    run.page = readPage(item, "The text runs are not valid.");
+    run.page = readPage(item, kRunsNotValid);
     readField(item, "pageWidth", run.pageWidth);
     readField(item, "pageHeight", run.pageHeight);
     return run;
@@ -124,9 +127,9 @@ std::vector<TextRun> runsFromJson(const nlohmann::json& value) {
 }
 
 std::vector<PagePicture> picturesFromJson(const nlohmann::json& value) {
-  return readArray<PagePicture>(value, "The page pictures are not valid.", [](const nlohmann::json& item) {
+  return readArray<PagePicture>(value, kPicturesNotValid, [](const nlohmann::json& item) {
     PagePicture picture;
-    picture.page = readPage(item, "The page pictures are not valid.");
+    picture.page = readPage(item, kPicturesNotValid);
     readField(item, "width", picture.width);
     readField(item, "height", picture.height);
     readField(item, "dataUrl", picture.dataUrl);

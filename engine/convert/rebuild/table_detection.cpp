@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "convert/rebuild/html_text.h"
+#include "base/markup.h"
 #include "convert/rebuild/layout.h"
 #include "convert/rebuild/text_repair.h"
 
@@ -310,7 +310,7 @@ std::string tableHtml(const std::vector<TableRow>& rows) {
     for (const TableCell& cell : row) {
       const char* tag = headerRow || cell.header ? "th" : "td";
       const std::string span = cell.columnSpan > 1 ? " colspan=\"" + std::to_string(cell.columnSpan) + "\"" : "";
-      html += std::string("<") + tag + span + ">" + escapeHtmlText(cell.text) + "</" + tag + ">";
+      html += std::string("<") + tag + span + ">" + markupEscaped(cell.text, Quotes::Escaped) + "</" + tag + ">";
     }
     return html + "</tr>";
   };

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "base/ascii.h"
+
 namespace pryn::rebuild {
 namespace {
 
@@ -37,7 +39,7 @@ std::vector<std::string_view> splitAtSpaces(std::string_view text) {
 bool isSplittable(std::string_view letters) {
   if (letters.size() < 8) return false;
   for (char c : letters) {
-    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    if (!isAsciiUpper(c) && !isAsciiDigit(c)) return false;
   }
   return true;
 }

@@ -13,6 +13,7 @@ import {
 } from "../../host/host";
 import type { ExportFormat, ImportResult } from "../../convert/engine";
 import { closePdf, exportDocument, importBlob, openPdf, releaseBlob } from "../../convert/engine";
+import { LEGACY_DOC_MESSAGE } from "../../common/messages";
 import type { SaveFormat } from "../../convert/fileRules";
 import {
   chosenSaveFormat,
@@ -140,8 +141,6 @@ export const SAMPLES: readonly Sample[] = [
 
 export const OCR_NOT_AVAILABLE = "Reading scanned text is not available yet: it arrives with the OCR engine.";
 export const SHOW_FROM_PDF_REFUSAL = "Export to Pryn Show works from the document view. Use Edit as document first.";
-const LEGACY_DOC_MESSAGE =
-  "Legacy .doc files can be opened on a Mac automatically. On Windows, open the file in Word or LibreOffice, save it as .docx, then open that file in Pryn Write.";
 const UNREADABLE = "The file could not be read.";
 const SAMPLE_HINT = "Build the pryn_samples target (cmake --build build --target pryn_samples) to produce the sample PDFs.";
 

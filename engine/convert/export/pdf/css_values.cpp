@@ -7,6 +7,7 @@
 
 #include <pango/pango.h>
 
+#include "base/ascii.h"
 #include "doc/dialect_values.h"
 
 namespace pryn::convert::typeset {
@@ -44,7 +45,7 @@ std::optional<Colour> functionalColour(const std::string& text) {
 }  // namespace
 
 std::optional<Colour> cssColour(std::string_view text) {
-  std::string value = doc::lowerAscii(trimmed(text));
+  std::string value = asciiLowered(trimmed(text));
   if (value.empty() || value == "transparent" || value == "inherit" || value == "initial") return std::nullopt;
   if (value.starts_with("rgb")) return functionalColour(value);
   if (value.size() == 9 && value[0] == '#') {
@@ -59,7 +60,7 @@ std::optional<Colour> cssColour(std::string_view text) {
 }
 
 std::optional<double> cssFontSizePoints(std::string_view text, double parentPoints) {
-  std::string value = doc::lowerAscii(trimmed(text));
+  std::string value = asciiLowered(trimmed(text));
   char* end = nullptr;
   double number = std::strtod(value.c_str(), &end);
   if (end == value.c_str() || !std::isfinite(number) || number <= 0) return std::nullopt;

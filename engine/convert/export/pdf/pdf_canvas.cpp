@@ -6,6 +6,7 @@
 
 #include <cairo-pdf.h>
 
+#include "base/ascii.h"
 #include "base/errors.h"
 
 namespace pryn::convert::typeset {
@@ -40,8 +41,8 @@ bool isLinkableUri(const std::string& uri) {
   std::string scheme;
   for (char c : uri) {
     if (c == ':') break;
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '.' && c != '-') return false;
-    scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!isAsciiAlphanumeric(c) && c != '+' && c != '.' && c != '-') return false;
+    scheme += asciiLower(c);
   }
   if (scheme.size() == uri.size()) return false;
   return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "ftp" || scheme == "tel";
