@@ -9,15 +9,19 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "base/ascii.h"
 #include "base/errors.h"
 #include "base/files.h"
 #include "cli_command.h"
+#include "convert_command.h"
 #include "convert/export/document_export.h"
 #include "convert/import/doc_conversion.h"
 #include "convert/import/import_dispatcher.h"
 #include "convert/rebuild/pdf_rebuild.h"
 #include "convert/rebuild/rebuild_json.h"
+#include "convert/rebuild/scanned_reading.h"
 #include "doc/html.h"
 #include "doc/node.h"
 
@@ -34,7 +38,7 @@ struct ReadDocument {
 
 struct InputFormat {
   std::string extension;  // lower case, with the dot
-  std::function<ReadDocument(const fs::path&)> read;
+  std::function<ReadDocument(const fs::path&, const ConvertOptions&)> read;
 };
 
 // Page settings and title for the exporters.
@@ -61,7 +65,7 @@ ReadDocument fromHtml(std::string_view html, std::vector<std::string> warnings =
 
 // Word, legacy Word (through LibreOffice, where it is installed), Pages and
 // text files go through the import dispatcher, as when the app opens them.
-ReadDocument imported(const fs::path& path) {
+ReadDocument imported(const fs::path& path, const ConvertOptions&) {
   convert::ImportOptions options;
   if (convert::libreOfficeAvailable()) {
     options.convertDocToDocx = [](const Bytes& doc) { return convert::convertDocToDocxWithLibreOffice(doc); };
@@ -72,16 +76,27 @@ ReadDocument imported(const fs::path& path) {
   return read;
 }
 
+// With OCR on, scanned pages are read and the PDF assembled again.
+ReadDocument rebuiltPdf(const fs::path& path, const ConvertOptions& options) {
+  const Bytes bytes = readWholeFile(path);
+  rebuild::RebuildResult result = rebuild::openPdfBytes(bytes);
+  if (options.ocr && !result.scannedPages.empty()) {
+    rebuild::ScannedReadingOptions reading;
+    reading.progress = options.progress;
+    result = *rebuild::readScannedPages(bytes, result.scannedPages, result.runs, result.images, reading);
+  }
+  return fromHtml(result.html, result.document.warnings);
+}
+
 const std::vector<InputFormat>& inputFormats() {
   static const std::vector<InputFormat> formats = {
-      {".html", [](const fs::path& path) { return fromHtml(readText(path)); }},
-      {".htm", [](const fs::path& path) { return fromHtml(readText(path)); }},
-      {".json", [](const fs::path& path) { return ReadDocument{doc::parseDocumentJson(readText(path)), {}}; }},
-      {".pdf",
-       [](const fs::path& path) {
-         const rebuild::RebuildResult result = rebuild::openPdfBytes(readWholeFile(path));
-         return fromHtml(result.html, result.document.warnings);
+      {".html", [](const fs::path& path, const ConvertOptions&) { return fromHtml(readText(path)); }},
+      {".htm", [](const fs::path& path, const ConvertOptions&) { return fromHtml(readText(path)); }},
+      {".json",
+       [](const fs::path& path, const ConvertOptions&) {
+         return ReadDocument{doc::parseDocumentJson(readText(path)), {}};
        }},
+      {".pdf", rebuiltPdf},
       {".docx", imported},
       {".doc", imported},
       {".txt", imported},
@@ -216,34 +231,52 @@ bool takeFlag(std::vector<std::string>& args, const std::string& flag) {
 
 int runConvert(const std::vector<std::string>& allArgs) {
   std::vector<std::string> args = allArgs;
-  const std::optional<doc::PageSettings> pageOptions = takePageOptions(args);
+  ConvertOptions options;
+  options.page = takePageOptions(args);
   const bool rebuildJson = takeFlag(args, "--json");
-  const bool standardFonts = takeFlag(args, "--pdf-standard-fonts");
+  options.standardFonts = takeFlag(args, "--pdf-standard-fonts");
+  options.ocr = takeFlag(args, "--ocr");
   if (args.size() != 2) throw UsageError{"expected an input and an output file"};
   if (rebuildJson) return writeRebuildJson(args[0], args[1]);
-  const fs::path input = args[0];
-  const fs::path output = args[1];
+  options.progress = terminalProgress("convert");
+  return convertFile(args[0], args[1], options);
+}
+
+}  // namespace
+
+int convertFile(const fs::path& input, const fs::path& output, const ConvertOptions& options) {
   const InputFormat& reader = formatFor(inputFormats(), input, "read");
   const OutputFormat& writer = formatFor(outputFormats(), output, "write");
-  if (standardFonts && writer.extension != ".pdf") throw UsageError{"--pdf-standard-fonts needs a .pdf output"};
+  if (options.standardFonts && writer.extension != ".pdf") throw UsageError{"--pdf-standard-fonts needs a .pdf output"};
   ReadDocument read;
   try {
-    read = reader.read(input);
+    read = reader.read(input, options);
   } catch (const UserError& error) {
     throw UserError("Cannot read " + input.string() + ": " + error.what());
   }
   for (const std::string& warning : read.warnings) std::cerr << "pryn convert: warning: " << warning << "\n";
   // Page options win; else the page the input sets, else the defaults.
-  OutputOptions named{pageOptions.value_or(read.page.value_or(doc::PageSettings{})), input.stem().string()};
-  const auto write = standardFonts ? exporter(convert::ExportFormat::PdfStandardFonts) : writer.write;
+  const OutputOptions named{options.page.value_or(read.page.value_or(doc::PageSettings{})), input.stem().string()};
+  const auto write = options.standardFonts ? exporter(convert::ExportFormat::PdfStandardFonts) : writer.write;
   writeFileAtomically(output, write(std::move(read.document), named));
   return 0;
 }
 
+std::function<bool(int, int)> terminalProgress(const std::string& command) {
+  if (isatty(STDERR_FILENO) == 0) return {};
+  return [command](int done, int total) {
+    std::cerr << "\rpryn " << command << ": read scanned page " << done << " of " << total << (done == total ? "\n" : "")
+              << std::flush;
+    return true;
+  };
+}
+
+namespace {
+
 const Registration registration{{
     "convert",
     "convert a document between formats (by file extension)",
-    "Usage: pryn convert [--json] [--pdf-standard-fonts] [page options] <input> <output>\n"
+    "Usage: pryn convert [--json] [--pdf-standard-fonts] [--ocr] [page options] <input> <output>\n"
     "  Reads document HTML (.html), document JSON (.json), a PDF (.pdf, rebuilt as a document), Word (.docx;\n"
     "  .doc through LibreOffice where it is installed), Pages (.pages, its preview PDF) or text (.txt, .text);\n"
     "  the import's warnings go to standard error,\n"
@@ -257,7 +290,8 @@ const Registration registration{{
     "    --hyphenation auto|off           (default off; a word broken at a line's end gets a hyphen in the PDF)\n"
     "  --json  with a PDF input: write the rebuild's record (pages, blocks, runs, pictures) as JSON\n"
     "  --pdf-standard-fonts  with a .pdf output: the small layout in the standard Times fonts (not embedded,\n"
-    "          Windows-1252 text only) instead of the page view's look with embedded fonts",
+    "          Windows-1252 text only) instead of the page view's look with embedded fonts\n"
+    "  --ocr   with a PDF input: read the text of scanned pages (progress on standard error at a terminal)",
     runConvert,
 }};
 

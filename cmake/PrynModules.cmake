@@ -14,17 +14,21 @@ function(pryn_module name)
   set_property(GLOBAL APPEND PROPERTY PRYN_ENGINE_MODULES pryn_${name})
 endfunction()
 
-# pryn_gtest(<name> LIBS targets...)
+# pryn_gtest(<name> LIBS targets... [ENVIRONMENT VAR=value...])
 # One GoogleTest binary from every *.test.cpp in the calling folder.
 function(pryn_gtest name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.test.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     PRYN_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     PRYN_BUILD_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  if(ARG_ENVIRONMENT)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 # Adds every direct sub-folder of the calling folder that has a CMakeLists.txt,

@@ -11,6 +11,7 @@
 #include "base/errors.h"
 #include "convert/import/import_dispatcher.h"
 #include "core/engine_commands.h"
+#include "ocr/ocr_engine.h"
 #include "services/file_commands.h"
 #include "services/recent_files.h"
 
@@ -139,8 +140,10 @@ std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, boo
        BackgroundWork([engine](const json& args) { return engine->pdfReorder(args); })},
       {"pdf_close", {{"handle", kString}},
        Handler([engine](const json& args, CommandContext&) { return engine->pdfClose(args); })},
-      // Scanned pages are read once the OCR engine is wired in; until then the page says so.
-      {"ocr_available", {}, Handler([](const json&, CommandContext&) { return json(false); })},
+      {"ocr_available", {}, Handler([](const json&, CommandContext&) { return json(ocr::ocrAvailable()); })},
+      {"ocr_image", {{"png", kBytes}}, BackgroundWork([engine](const json& args) { return engine->ocrImage(args); })},
+      {"pdf_read_scanned", {{"blob", kString}, {"scannedPages", kArray}, {"pdfData", kString}},
+       BackgroundWork([engine](const json& args) { return engine->pdfReadScanned(args); })},
 
       // The window and the process
       {"set_document_dirty", {{"dirty", kBoolean}},

@@ -15,6 +15,8 @@
 #include "convert/import/doc_conversion.h"
 #include "convert/import/import_dispatcher.h"
 #include "convert/rebuild/rebuild_json.h"
+#include "convert/rebuild/scanned_reading.h"
+#include "ocr/ocr_engine.h"
 #include "doc/page_settings.h"
 #include "pdf/page_order.h"
 #include "pdf/pdf_document.h"
@@ -86,6 +88,18 @@ json pageSettingsJson(const doc::PageSettings& settings) {
           {"columns", settings.columns}};
 }
 
+// {pdfRuns, pdfImages} as a JSON blob: what a later OCR pass needs.
+std::string pdfDataBlob(const std::vector<rebuild::TextRun>& pdfRuns, const std::vector<rebuild::PagePicture>& pdfImages,
+                        BlobStore& blobs) {
+  json runs = json::array();
+  for (const rebuild::TextRun& run : pdfRuns) runs.push_back(rebuild::toJson(run));
+  json images = json::array();
+  for (const rebuild::PagePicture& picture : pdfImages) images.push_back(rebuild::toJson(picture));
+  const std::string data =
+      json{{"pdfRuns", std::move(runs)}, {"pdfImages", std::move(images)}}.dump(-1, ' ', false, json::error_handler_t::replace);
+  return blobs.put(Bytes(data.begin(), data.end()), "application/json");
+}
+
 // The import result for the page. The PDF's runs and pictures are only needed
 // for a later OCR pass of scanned pages, so they stay in the host as one JSON
 // blob, and only when there are scanned pages to read.
@@ -96,13 +110,7 @@ json importResultJson(convert::ImportResult result, BlobStore& blobs) {
               {"scannedPages", result.scannedPages}};
   if (result.pageSettings) answer["pageSettings"] = pageSettingsJson(*result.pageSettings);
   if (result.kind == convert::FileKind::Pdf && !result.scannedPages.empty()) {
-    json runs = json::array();
-    for (const rebuild::TextRun& run : result.pdfRuns) runs.push_back(rebuild::toJson(run));
-    json images = json::array();
-    for (const rebuild::PagePicture& picture : result.pdfImages) images.push_back(rebuild::toJson(picture));
-    std::string data =
-        json{{"pdfRuns", std::move(runs)}, {"pdfImages", std::move(images)}}.dump(-1, ' ', false, json::error_handler_t::replace);
-    answer["pdfData"] = blobs.put(Bytes(data.begin(), data.end()), "application/json");
+    answer["pdfData"] = pdfDataBlob(result.pdfRuns, result.pdfImages, blobs);
   }
   return answer;
 }
@@ -191,9 +199,43 @@ json renderPageJson(const json& args, OpenPdfs& pdfs, BlobStore& blobs) {
           {"height", rendered.imageHeight}};
 }
 
+// The reading result for the page, shaped like an import result so the page
+// applies it the same way.
+json readingResultJson(const rebuild::RebuildResult& result, BlobStore& blobs) {
+  return {{"html", result.html},
+          {"warnings", result.document.warnings},
+          {"kind", "pdf"},
+          {"scannedPages", json::array()},
+          {"pdfData", pdfDataBlob(result.runs, result.images, blobs)}};
+}
+
 }  // namespace
 
 EngineCalls::EngineCalls(BlobStore& blobs) : blobs_(blobs), pdfs_(std::make_shared<OpenPdfs>()) {}
+
+json EngineCalls::ocrImage(const json& args) {
+  return json::parse(ocr::toJson(ocr::recogniseImage(bytesFrom(args.at("png")))).dump());
+}
+
+json EngineCalls::pdfReadScanned(const json& args) {
+  const auto pdf = blobs_.require(text(args, "blob"));
+  const auto data = blobs_.require(text(args, "pdfData"));
+  json saved;
+  try {
+    saved = json::parse(data->begin(), data->end());
+  } catch (const json::exception&) {
+    throw UserError("The text runs are not valid.");
+  }
+  std::vector<int> pages;
+  for (const json& page : args.at("scannedPages")) {
+    if (!page.is_number_integer()) throw UserError("The scanned page numbers are not valid.");
+    pages.push_back(page.get<int>());
+  }
+  const std::optional<rebuild::RebuildResult> result =
+      rebuild::readScannedPages(*pdf, pages, rebuild::runsFromJson(saved.value("pdfRuns", json::array())),
+                                rebuild::picturesFromJson(saved.value("pdfImages", json::array())));
+  return readingResultJson(*result, blobs_);
+}
 
 json EngineCalls::importFile(const json& args) {
   const std::string& path = text(args, "path");

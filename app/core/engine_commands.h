@@ -20,6 +20,12 @@
 // - pdf_reorder {blob, order} → {blob, size}: the PDF's pages written in
 //   `order` (page numbers from 1, each once); fails with the PDF layer's
 //   message ("The page order must name every page of the PDF once.").
+// - ocr_image {png} → {lines, engine: "tesseract"}: the lines of a PNG or JPEG
+//   picture (ocr/ocr_engine.h has the messages).
+// - pdf_read_scanned {blob, scannedPages, pdfData} → an import result of the
+//   PDF in `blob` with its scanned pages read (scannedPages empty, a new
+//   pdfData); `pdfData` is the import's blob of the other pages' runs and
+//   pictures.
 // Bulk bytes stay in the blob store; everything but pdf_close may run on a
 // worker thread, so these methods are safe to call side by side.
 #include <memory>
@@ -42,6 +48,8 @@ class EngineCalls {
   json pdfRenderPage(const json& args);
   json pdfClose(const json& args);
   json pdfReorder(const json& args);
+  json ocrImage(const json& args);
+  json pdfReadScanned(const json& args);
 
  private:
   BlobStore& blobs_;

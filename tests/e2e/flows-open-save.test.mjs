@@ -142,7 +142,7 @@ test("a cancelled save keeps the document and stops a pending close; the Pryn Sh
   }
 });
 
-test("the scanned sample shows the banner for one page; reading it is disabled until OCR arrives", async () => {
+test("the scanned sample shows the banner for one page, and Read scanned text puts its words in the editor", async () => {
   const app = await App.launch();
   try {
     await buttonNamed(app, "Scanned memo");
@@ -150,10 +150,13 @@ test("the scanned sample shows the banner for one page; reading it is disabled u
     await buttonNamed(app, "Edit as document");
     const banner = await app.waitFor(() => app.exec(`return document.querySelector(".banner-ocr")?.textContent`), 20000, "banner");
     assert.match(banner, /No usable text layer was found on 1 page\./);
-    const read = await app.exec(`const b = document.querySelector(".banner-ocr .btn-primary"); return [b.disabled, b.title]`);
-    assert.deepEqual(read, [true, "Reading scanned text is not available yet: it arrives with the OCR engine."]);
     await app.exec(`document.querySelector(".ocr-auto input").click()`);
     assert.equal(await app.exec(`return localStorage.getItem("zorel.ocr.auto")`), "1");
+    await app.exec(`document.querySelector(".banner-ocr .btn-primary").click()`);
+    await waitForStatus(app, "Read scanned text", 60000);
+    const text = await app.exec(`return document.querySelector(".zorel-doc").textContent`);
+    assert.match(text, /serviced on Thursday/);
+    assert.equal(await app.exec(`return document.querySelector(".banner-ocr")`), null);
   } finally {
     await app.quit();
   }

@@ -81,6 +81,8 @@ export const pdfRenderPage = <T>(handle: string, page: number, scale: number) =>
 export const pdfClose = (handle: string) => invoke<null>("pdf_close", { handle });
 export const pdfReorder = (blob: string, order: number[]) => invoke<HostBlob>("pdf_reorder", { blob, order });
 export const ocrAvailable = () => invoke<boolean>("ocr_available");
+export const pdfReadScanned = <T>(blob: string, scannedPages: number[], pdfData: string) =>
+  invoke<T>("pdf_read_scanned", { blob, scannedPages, pdfData });
 
 // The window and the process
 export const setDocumentDirty = (dirty: boolean) => invoke<null>("set_document_dirty", { dirty });

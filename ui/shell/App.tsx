@@ -1,7 +1,7 @@
 // The application shell: the one open document, the window's layout, menu
 // commands, shortcuts, paste and drop, the unsaved-changes check and closing.
 import { useEffect, useMemo, useRef, useState } from "preact/hooks";
-import { hostPresent } from "../host/host";
+import { hostPresent, ocrAvailable } from "../host/host";
 import type { RecentFile } from "../host/host";
 import { RecentList, StartCard, StatusBar, TitleBar } from "./Chrome";
 import { AboutDialog, UnsavedChangesDialog } from "./Dialogs";
@@ -41,6 +41,10 @@ const laterPanels = {
 export function App() {
   const root = document.documentElement;
   const desktop = useMemo(hostPresent, []);
+  const [ocrReady, setOcrReady] = useState(false);
+  useEffect(() => {
+    if (desktop) void ocrAvailable().then(setOcrReady, () => setOcrReady(false));
+  }, [desktop]);
   const [documentName, setDocumentName] = useState<string | null>(null);
   const [content, setContent] = useState("<p></p>");
   const [contentKey, setContentKey] = useState(0);
@@ -256,7 +260,11 @@ export function App() {
           <OriginalPdfBanner name={originalPdf} onView={() => void flows.viewOriginalPdf()} />
         )}
         {phase === "reconstructed" && scannedPages.length > 0 && (
-          <ScannedBanner pageCount={scannedPages.length} onRead={() => void flows.readScannedText()} />
+          <ScannedBanner
+            pageCount={scannedPages.length}
+            ocrAvailable={ocrReady}
+            onRead={() => void flows.readScannedText()}
+          />
         )}
       </div>
       <main class="main-area">

@@ -14,7 +14,7 @@ vi.mock("../../../ui/host/transport", () => ({
 }));
 
 import type { DocumentChange, FlowShell, Phase } from "../../../ui/shell/document-flows/documentFlows";
-import { createDocumentFlows, OCR_NOT_AVAILABLE, SHOW_FROM_PDF_REFUSAL } from "../../../ui/shell/document-flows/documentFlows";
+import { createDocumentFlows, SHOW_FROM_PDF_REFUSAL } from "../../../ui/shell/document-flows/documentFlows";
 
 interface ShellState {
   phase: Phase;
@@ -353,13 +353,23 @@ describe("other entry points", () => {
     expect(state).toMatchObject({ name: "Offer.docx", dirty: true, status: "Offer letter", phase: "reconstructed" });
   });
 
-  it("Read scanned text says OCR is not available yet", async () => {
+  it("Read scanned text applies the host's reading and keeps the document when it fails", async () => {
     host.handlers.set("import_blob", () => ({ html: "<p></p>", warnings: [], kind: "pdf", scannedPages: [1], pdfData: "d" }));
     const { state, flows } = fakeShell();
     await flows.openPath("/docs/scan.pdf");
     await flows.editAsDocument();
+    host.handlers.set("pdf_read_scanned", () => {
+      throw new Error("OCR timed out.");
+    });
     await flows.readScannedText();
-    expect(state.error).toBe(OCR_NOT_AVAILABLE);
+    expect(state).toMatchObject({ error: "OCR timed out.", phase: "reconstructed", scannedPages: [1], html: "<p></p>" });
+    host.handlers.set("pdf_read_scanned", ({ scannedPages, pdfData }) => {
+      expect([scannedPages, pdfData]).toEqual([[1], "d"]);
+      return { html: "<p>Memo</p>", warnings: ["Read scanned text on 1 page."], kind: "pdf", scannedPages: [], pdfData: "d2" };
+    });
+    await flows.readScannedText();
+    expect(state).toMatchObject({ html: "<p>Memo</p>", scannedPages: [], status: "Read scanned text", dirty: false });
+    expect(flows.ocrContext()).toMatchObject({ scannedPages: [], pdfData: "d2" });
   });
 
   it("reloads a Word file without the loading phase and keeps the path", async () => {

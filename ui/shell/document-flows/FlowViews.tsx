@@ -5,7 +5,6 @@ import { pageCountText } from "../../convert/fileRules";
 import { Modal } from "../Dialogs";
 import { PREF_KEYS, readFlag, writePref } from "../preferences";
 import type { RecentFile } from "./documentFlows";
-import { OCR_NOT_AVAILABLE } from "./documentFlows";
 
 export function scannedBannerText(count: number): string {
   return `This PDF looks scanned. No usable text layer was found on ${pageCountText(count)}.`;
@@ -13,16 +12,34 @@ export function scannedBannerText(count: number): string {
 
 export interface ScannedBannerProps {
   pageCount: number;
+  /** Without an OCR engine the banner only says what it found. */
+  ocrAvailable: boolean;
   onRead: () => void;
 }
 
 /** Offers reading the scanned pages; the checkbox keeps the automatic reading setting. */
-export function ScannedBanner({ pageCount, onRead }: ScannedBannerProps) {
+export function ScannedBanner({ pageCount, ocrAvailable, onRead }: ScannedBannerProps) {
   const [autoOcr, setAutoOcr] = useState(() => readFlag(PREF_KEYS.ocrAuto, false));
   return (
     <div class="banner banner-ocr">
       <span>{scannedBannerText(pageCount)}</span>
-      <button type="button" class="btn btn-primary" onClick={onRead} disabled title={OCR_NOT_AVAILABLE}>
+      {ocrAvailable && <OcrControls autoOcr={autoOcr} setAutoOcr={setAutoOcr} onRead={onRead} />}
+    </div>
+  );
+}
+
+function OcrControls({
+  autoOcr,
+  setAutoOcr,
+  onRead,
+}: {
+  autoOcr: boolean;
+  setAutoOcr: (on: boolean) => void;
+  onRead: () => void;
+}) {
+  return (
+    <>
+      <button type="button" class="btn btn-primary" onClick={onRead}>
         Read scanned text
       </button>
       <label class="ocr-auto">
@@ -37,7 +54,7 @@ export function ScannedBanner({ pageCount, onRead }: ScannedBannerProps) {
         />{" "}
         Always read scanned pages
       </label>
-    </div>
+    </>
   );
 }
 

@@ -5,6 +5,7 @@
 import {
   addRecentFile,
   ocrAvailable,
+  pdfReadScanned,
   openDialog,
   readFileBlob,
   saveDialog,
@@ -139,7 +140,6 @@ export const SAMPLES: readonly Sample[] = [
   { id: "scanned", label: "Scanned memo", url: "/samples/scanned-memo.pdf" },
 ];
 
-export const OCR_NOT_AVAILABLE = "Reading scanned text is not available yet: it arrives with the OCR engine.";
 export const SHOW_FROM_PDF_REFUSAL = "Export to Pryn Show works from the document view. Use Edit as document first.";
 const UNREADABLE = "The file could not be read.";
 const SAMPLE_HINT = "Build the pryn_samples target (cmake --build build --target pryn_samples) to produce the sample PDFs.";
@@ -209,10 +209,24 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
     (autoOcr || readFlag(PREF_KEYS.ocrAuto, false)) &&
     (await ocrAvailable().catch(() => false));
 
-  // Reading scanned pages arrives with the OCR engine; until then the host never offers it.
+  // The host renders and reads the scanned pages itself; nothing of the pages travels here.
   const readScanned = async (): Promise<void> => {
     if (!ocr || ocr.scannedPages.length === 0) return;
-    throw new Error(OCR_NOT_AVAILABLE);
+    const context = ocr;
+    const name = shell.documentName() ?? "Scanned PDF";
+    shell.apply({ phase: "loading", status: "Reading scanned text…" });
+    let result: ImportResult;
+    try {
+      result = await pdfReadScanned<ImportResult>(context.blob, context.scannedPages, context.pdfData);
+    } catch (failure) {
+      shell.apply({ phase: "reconstructed", status: "Could not read the scanned text." });
+      throw failure;
+    }
+    ocr = result.pdfData ? { blob: context.blob, scannedPages: [], pdfData: result.pdfData } : null;
+    held.push(...(result.pdfData ? [result.pdfData] : []));
+    keepOnly([context.blob, ocr?.pdfData, original?.source.blob]);
+    applyResult(name, result);
+    shell.apply({ status: "Read scanned text" });
   };
 
   /** Refuses bytes the PDF reader cannot open, with its message, before the workspace shows them. */

@@ -1,0 +1,28 @@
+#pragma once
+// The conversion behind `pryn convert`, shared with `pryn ocr`.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "doc/page_settings.h"
+
+namespace pryn::cli {
+
+struct ConvertOptions {
+  std::optional<doc::PageSettings> page;  // for .docx, .pdf and .prynshow; else the input's own
+  bool standardFonts = false;              // .pdf output in the standard Times fonts
+  bool ocr = false;        // read the text of a PDF's scanned pages
+  std::function<bool(int done, int total)> progress;  // per scanned page read
+};
+
+// Reads `input` and writes `output`, formats by extension; the reading's
+// warnings go to standard error. Throws UsageError for an unknown format and
+// UserError naming the input when it cannot be read.
+int convertFile(const std::filesystem::path& input, const std::filesystem::path& output, const ConvertOptions& options);
+
+// "pryn <command>: read scanned page 3 of 12" on standard error when it is a
+// terminal; nothing otherwise.
+std::function<bool(int, int)> terminalProgress(const std::string& command);
+
+}  // namespace pryn::cli

@@ -1,0 +1,49 @@
+// pryn ocr <image> | pryn ocr <scan.pdf> <output>: reads text from pictures.
+// An image (PNG, JPEG) gives its lines as JSON; a PDF has its scanned pages
+// read and is written like `pryn convert --ocr`.
+#include <algorithm>
+#include <iostream>
+
+#include "base/errors.h"
+#include "base/files.h"
+#include "cli_command.h"
+#include "convert_command.h"
+#include "ocr/ocr_engine.h"
+
+namespace pryn::cli {
+namespace {
+
+int printImageLines(const std::string& path) {
+  try {
+    const auto lines = ocr::recogniseImage(readWholeFile(path));
+    std::cout << ocr::toJson(lines).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << std::endl;
+  } catch (const UserError& error) {
+    throw UserError("Cannot read " + path + ": " + error.what());
+  }
+  return 0;
+}
+
+int runOcr(const std::vector<std::string>& args) {
+  if (args.size() == 1) return printImageLines(args[0]);
+  if (args.size() != 2) throw UsageError{"expected an image, or a PDF and an output file"};
+  ConvertOptions options;
+  options.ocr = true;
+  options.progress = terminalProgress("ocr");
+  return convertFile(args[0], args[1], options);
+}
+
+const Registration registration{{
+    "ocr",
+    "read the text of scanned pages or pictures",
+    "Usage: pryn ocr <image>\n"
+    "       pryn ocr <scan.pdf> <output>\n"
+    "  An image (.png, .jpg) gives its recognised lines as JSON: text, x, y, width, height (fractions of the\n"
+    "  image, y from the bottom) and confidence (0 to 1).\n"
+    "  A PDF has its scanned pages read and is written as .html, .json, .docx, .pdf or .txt (like\n"
+    "  pryn convert --ocr); progress goes to standard error when it is a terminal.\n"
+    "  Languages follow LANGUAGE or LANG where their data is installed, else English.",
+    runOcr,
+}};
+
+}  // namespace
+}  // namespace pryn::cli
