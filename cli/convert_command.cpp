@@ -83,6 +83,7 @@ ReadDocument rebuiltPdf(const fs::path& path, const ConvertOptions& options) {
   if (options.ocr && !result.scannedPages.empty()) {
     rebuild::ScannedReadingOptions reading;
     reading.progress = options.progress;
+    reading.workers = options.workers;
     result = *rebuild::readScannedPages(bytes, result.scannedPages, result.runs, result.images, reading);
   }
   return fromHtml(result.html, result.document.warnings);

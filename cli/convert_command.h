@@ -13,6 +13,7 @@ struct ConvertOptions {
   std::optional<doc::PageSettings> page;  // for .docx, .pdf and .prynshow; else the input's own
   bool standardFonts = false;              // .pdf output in the standard Times fonts
   bool ocr = false;        // read the text of a PDF's scanned pages
+  int workers = 2;         // pages read side by side
   std::function<bool(int done, int total)> progress;  // per scanned page read
 };
 
