@@ -14,6 +14,7 @@ import {
   editorHtml,
   lastDialog,
   sleep,
+  statusText,
   typeInBlankDocument,
   waitForStatus,
 } from "./harness.mjs";
@@ -153,9 +154,16 @@ test("the scanned sample shows the banner for one page, and Read scanned text pu
     await app.exec(`document.querySelector(".ocr-auto input").click()`);
     assert.equal(await app.exec(`return localStorage.getItem("zorel.ocr.auto")`), "1");
     await app.exec(`document.querySelector(".banner-ocr .btn-primary").click()`);
-    await waitForStatus(app, "Read scanned text", 60000);
-    const text = await app.exec(`return document.querySelector(".zorel-doc").textContent`);
-    assert.match(text, /serviced on Thursday/);
+    const text = await app.waitFor(
+      async () => {
+        const now = await app.exec(`return document.querySelector(".zorel-doc")?.textContent ?? ""`);
+        return /serviced on Thursday/.test(now) ? now : null;
+      },
+      60000,
+      "the memo's text in the editor",
+    );
+    assert.match(text, /^MEMO/);
+    assert.match(await statusText(app), /^Read scanned text on 1 page\./);
     assert.equal(await app.exec(`return document.querySelector(".banner-ocr")`), null);
   } finally {
     await app.quit();

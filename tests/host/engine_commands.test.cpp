@@ -146,7 +146,21 @@ TEST_F(EngineCommands, ExportsTheDocumentJsonInEachFormat) {
   EXPECT_EQ(unknown.error, "Unknown export format: odt");
 }
 
-TEST_F(EngineCommands, OcrIsNotAvailableYet) { EXPECT_EQ(call("ocr_available").result, false); }
+TEST_F(EngineCommands, ReadsTheScannedMemoAndRefusesImagesItCannotRead) {
+  EXPECT_EQ(call("ocr_available").result, true);
+  EXPECT_EQ(call("ocr_image", {{"png", json::array()}}).error, "No image data was provided for OCR.");
+  EXPECT_EQ(call("ocr_image", {{"png", {1, 2, 3}}}).error, "OCR failed: the image is not a PNG or JPEG picture.");
+  const std::string memo = blobs.put(readWholeFile(std::string(PRYN_BUILD_DIR) + "/samples/scanned-memo.pdf"));
+  Reply imported = call("import_blob", {{"blob", memo}, {"name", "memo.pdf"}});
+  ASSERT_TRUE(imported.ok) << imported.error;
+  Reply read = call("pdf_read_scanned", {{"blob", memo},
+                                         {"scannedPages", imported.result["scannedPages"]},
+                                         {"pdfData", imported.result["pdfData"]}});
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_NE(read.result["html"].get<std::string>().find("serviced on Thursday"), std::string::npos);
+  EXPECT_EQ(read.result["scannedPages"], json::array());
+  EXPECT_TRUE(blobs.require(read.result["pdfData"]));
+}
 
 TEST(DeferredCommands, AnswerOnceWhenTheyAnswerAndFailWhenTheyThrowFirst) {
   CommandChannel channel;
