@@ -9,7 +9,7 @@ import { countText, NO_COUNTS } from "./documentRules";
 import type { PrynEditor } from "../editor/editor";
 import { editorText, insertImage, insertPlainParagraphs, readAsDataUrl } from "./editorActions";
 import { EditorHost } from "./EditorHost";
-import { createDocumentFlows } from "./flows";
+import { createDocumentFlows, READING_SCANNED } from "./flows";
 import type { DocumentChange, DocumentFlows, PdfSource } from "./flows";
 import { ImportNotes, OpenRecentDialog, OriginalPdfBanner, ScannedBanner } from "./document-flows/FlowViews";
 import { documentJsonOfHtml } from "../editor/dialect";
@@ -249,7 +249,9 @@ export function App() {
         onSaveAs={(kind) => void flows.saveAs(kind)}
       />
       <div class="notices">
-        {phase === "loading" && <div class="banner">Reading the file…</div>}
+        {phase === "loading" && (
+          <div class="banner">{status === READING_SCANNED ? READING_SCANNED : "Reading the file…"}</div>
+        )}
         {error && (
           <div class="banner banner-error" role="alert">
             {error}

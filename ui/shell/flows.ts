@@ -9,4 +9,4 @@ export type {
   RecentFile,
   Sample,
 } from "./document-flows/documentFlows";
-export { createDocumentFlows, SAMPLES } from "./document-flows/documentFlows";
+export { createDocumentFlows, READING_SCANNED, SAMPLES } from "./document-flows/documentFlows";

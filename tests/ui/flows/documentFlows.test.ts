@@ -365,6 +365,7 @@ describe("other entry points", () => {
     expect(state).toMatchObject({ error: "OCR timed out.", phase: "reconstructed", scannedPages: [1], html: "<p></p>" });
     host.handlers.set("pdf_read_scanned", ({ scannedPages, pdfData }) => {
       expect([scannedPages, pdfData]).toEqual([[1], "d"]);
+      expect(state).toMatchObject({ phase: "loading", status: "Reading scanned text…" });
       return { html: "<p>Memo</p>", warnings: ["Read scanned text on 1 page."], kind: "pdf", scannedPages: [], pdfData: "d2" };
     });
     await flows.readScannedText();

@@ -52,6 +52,9 @@ export interface PdfSource extends FileSource {
   id: number;
 }
 
+/** The status, and the loading banner, while the host reads scanned pages. */
+export const READING_SCANNED = "Reading scanned text…";
+
 /** What an import keeps for reading the scanned pages later. */
 export interface OcrContext {
   blob: string;
@@ -214,7 +217,7 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
     if (!ocr || ocr.scannedPages.length === 0) return;
     const context = ocr;
     const name = shell.documentName() ?? "Scanned PDF";
-    shell.apply({ phase: "loading", status: "Reading scanned text…" });
+    shell.apply({ phase: "loading", status: READING_SCANNED });
     let result: ImportResult;
     try {
       result = await pdfReadScanned<ImportResult>(context.blob, context.scannedPages, context.pdfData);
