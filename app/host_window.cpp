@@ -71,7 +71,8 @@ WebKitWebsiteDataManager* dataManager() {
 }  // namespace
 
 HostWindow::HostWindow(HostOptions options) : options_(std::move(options)) {
-  registerCommands(channel_, exitGuard_, blobs_, options_.automation);
+  registerCommands(channel_, exitGuard_, blobs_, options_.automation,
+                   [this](std::string_view name, const nlohmann::json& payload) { events_->emit(name, payload); });
   workers_ = g_thread_pool_new(runBackgroundJob, nullptr, kBackgroundThreads, FALSE, nullptr);
   channel_.setBackgroundRunner([this](std::function<Reply()> work, Responder done) {
     g_thread_pool_push(workers_, new BackgroundJob{std::move(work), std::move(done), {}}, nullptr);

@@ -11,6 +11,7 @@
 #include "base/errors.h"
 #include "convert/import/import_dispatcher.h"
 #include "core/engine_commands.h"
+#include "core/event_table.h"
 #include "ocr/ocr_engine.h"
 #include "services/file_commands.h"
 #include "services/recent_files.h"
@@ -69,7 +70,7 @@ json blobJson(BlobStore& blobs, Bytes bytes) {
 
 }  // namespace
 
-std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, bool automation) {
+std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, bool automation, EventSink sendEvent) {
   constexpr ArgType kBytes = ArgType::ByteArray;
   constexpr ArgType kBoolean = ArgType::Boolean;
   constexpr ArgType kInteger = ArgType::Integer;
@@ -142,8 +143,15 @@ std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, boo
        Handler([engine](const json& args, CommandContext&) { return engine->pdfClose(args); })},
       {"ocr_available", {}, Handler([](const json&, CommandContext&) { return json(ocr::ocrAvailable()); })},
       {"ocr_image", {{"png", kBytes}}, BackgroundWork([engine](const json& args) { return engine->ocrImage(args); })},
-      {"pdf_read_scanned", {{"blob", kString}, {"scannedPages", kArray}, {"pdfData", kString}},
-       BackgroundWork([engine](const json& args) { return engine->pdfReadScanned(args); })},
+      {"pdf_read_scanned",
+       {{"blob", kString}, {"scannedPages", kArray}, {"pdfData", kString}, {"reading", kString, true}},
+       BackgroundWork([engine, sendEvent](const json& args) {
+         return engine->pdfReadScanned(args, [sendEvent](const json& progress) {
+           if (sendEvent) sendEvent(events::kScannedReadingProgress, progress);
+         });
+       })},
+      {"pdf_read_scanned_cancel", {{"reading", kString}},
+       answersNull([engine](const json& args, CommandContext&) { engine->cancelReading(text(args, "reading")); })},
 
       // The window and the process
       {"set_document_dirty", {{"dirty", kBoolean}},
@@ -183,8 +191,9 @@ std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, boo
   };
 }
 
-void registerCommands(CommandChannel& channel, ExitGuard& exitGuard, BlobStore& blobs, bool automation) {
-  for (CommandRow& row : commandTable(exitGuard, blobs, automation)) {
+void registerCommands(CommandChannel& channel, ExitGuard& exitGuard, BlobStore& blobs, bool automation,
+                      EventSink events) {
+  for (CommandRow& row : commandTable(exitGuard, blobs, automation, std::move(events))) {
     if (row.automationOnly && !automation) continue;
     std::visit(
         [&](auto& handler) {

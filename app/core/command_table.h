@@ -3,6 +3,8 @@
 // argument schema, its kind and its handler, in one table (command_table.cpp).
 // The channel is filled from it, docs/host.md is checked against it by
 // tests/host/command_doc.test.cpp, and ui/host/host.ts offers one function per row.
+#include <functional>
+#include <string_view>
 #include <string>
 #include <variant>
 #include <vector>
@@ -28,11 +30,16 @@ struct CommandRow {
   CommandKind kind() const { return static_cast<CommandKind>(handler.index()); }
 };
 
+// Sends an event to the page; callable from any thread.
+using EventSink = std::function<void(std::string_view name, const json& payload)>;
+
 // The rows; handlers keep references to `exitGuard` and `blobs`. With
 // `automation` the file dialogs record requests and take queued answers.
-std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, bool automation);
+// Background work reports progress through `events`.
+std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, bool automation, EventSink events = {});
 
 // Fills the channel from the table (automation-only rows when `automation`).
-void registerCommands(CommandChannel& channel, ExitGuard& exitGuard, BlobStore& blobs, bool automation = false);
+void registerCommands(CommandChannel& channel, ExitGuard& exitGuard, BlobStore& blobs, bool automation = false,
+                      EventSink events = {});
 
 }  // namespace pryn::host

@@ -3,6 +3,7 @@
 // everything that can take long runs as background work off the main loop.
 #include "core/engine_commands.h"
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -211,13 +212,37 @@ json readingResultJson(const rebuild::RebuildResult& result, BlobStore& blobs) {
 
 }  // namespace
 
-EngineCalls::EngineCalls(BlobStore& blobs) : blobs_(blobs), pdfs_(std::make_shared<OpenPdfs>()) {}
+// Readings in progress by the page's id, for cancelling.
+class ScannedReadings {
+ public:
+  std::shared_ptr<std::atomic<bool>> start(const std::string& reading) {
+    const std::lock_guard lock(mutex_);
+    return flags_[reading] = std::make_shared<std::atomic<bool>>(false);
+  }
+  void cancel(const std::string& reading) {
+    const std::lock_guard lock(mutex_);
+    if (auto found = flags_.find(reading); found != flags_.end()) *found->second = true;
+  }
+  void finish(const std::string& reading) {
+    const std::lock_guard lock(mutex_);
+    flags_.erase(reading);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, std::shared_ptr<std::atomic<bool>>> flags_;
+};
+
+EngineCalls::EngineCalls(BlobStore& blobs)
+    : blobs_(blobs), pdfs_(std::make_shared<OpenPdfs>()), readings_(std::make_shared<ScannedReadings>()) {}
+
+void EngineCalls::cancelReading(const std::string& reading) { readings_->cancel(reading); }
 
 json EngineCalls::ocrImage(const json& args) {
   return json::parse(ocr::toJson(ocr::recogniseImage(bytesFrom(args.at("png")))).dump());
 }
 
-json EngineCalls::pdfReadScanned(const json& args) {
+json EngineCalls::pdfReadScanned(const json& args, const std::function<void(const json&)>& progress) {
   const auto pdf = blobs_.require(text(args, "blob"));
   const auto data = blobs_.require(text(args, "pdfData"));
   json saved;
@@ -231,10 +256,23 @@ json EngineCalls::pdfReadScanned(const json& args) {
     if (!page.is_number_integer()) throw UserError("The scanned page numbers are not valid.");
     pages.push_back(page.get<int>());
   }
-  const std::optional<rebuild::RebuildResult> result =
-      rebuild::readScannedPages(*pdf, pages, rebuild::runsFromJson(saved.value("pdfRuns", json::array())),
-                                rebuild::picturesFromJson(saved.value("pdfImages", json::array())));
-  return readingResultJson(*result, blobs_);
+  const std::string reading = args.value("reading", "");
+  const auto cancelled = readings_->start(reading);
+  rebuild::ScannedReadingOptions options;
+  options.progress = [&](int done, int total) {
+    if (!reading.empty()) progress({{"reading", reading}, {"done", done}, {"total", total}});
+    return !*cancelled;
+  };
+  std::optional<rebuild::RebuildResult> result;
+  try {
+    result = rebuild::readScannedPages(*pdf, pages, rebuild::runsFromJson(saved.value("pdfRuns", json::array())),
+                                       rebuild::picturesFromJson(saved.value("pdfImages", json::array())), options);
+  } catch (...) {
+    readings_->finish(reading);
+    throw;
+  }
+  readings_->finish(reading);
+  return result ? readingResultJson(*result, blobs_) : json(nullptr);
 }
 
 json EngineCalls::importFile(const json& args) {

@@ -25,10 +25,14 @@
 // - pdf_read_scanned {blob, scannedPages, pdfData} → an import result of the
 //   PDF in `blob` with its scanned pages read (scannedPages empty, a new
 //   pdfData); `pdfData` is the import's blob of the other pages' runs and
-//   pictures.
+//   pictures. With a `reading` id it sends {reading, done, total} after each
+//   page, and pdf_read_scanned_cancel {reading} stops it after the pages being
+//   read: it then answers null and nothing changes.
 // Bulk bytes stay in the blob store; everything but pdf_close may run on a
 // worker thread, so these methods are safe to call side by side.
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "core/blob_store.h"
 #include "core/command_channel.h"
@@ -49,11 +53,13 @@ class EngineCalls {
   json pdfClose(const json& args);
   json pdfReorder(const json& args);
   json ocrImage(const json& args);
-  json pdfReadScanned(const json& args);
+  json pdfReadScanned(const json& args, const std::function<void(const json&)>& progress);
+  void cancelReading(const std::string& reading);
 
  private:
   BlobStore& blobs_;
   std::shared_ptr<OpenPdfs> pdfs_;
+  std::shared_ptr<class ScannedReadings> readings_;
 };
 
 }  // namespace pryn::host

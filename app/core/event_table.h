@@ -14,8 +14,10 @@ inline constexpr std::string_view kZorelOpen = "zorel-open";
 inline constexpr std::string_view kAppExitRequested = "app-exit-requested";
 inline constexpr std::string_view kWindowCloseRequested = "window-close-requested";
 inline constexpr std::string_view kWindowGeometryChanged = "window-geometry-changed";
+inline constexpr std::string_view kScannedReadingProgress = "scanned-reading-progress";
 
 inline constexpr std::array kAll = {kAppMenu,          kAppOpenPath,          kZorelOpen,
-                                    kAppExitRequested, kWindowCloseRequested, kWindowGeometryChanged};
+                                    kAppExitRequested, kWindowCloseRequested, kWindowGeometryChanged,
+                                    kScannedReadingProgress};
 
 }  // namespace pryn::host::events

@@ -3,6 +3,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/files.h"
 #include "convert/import/import_dispatcher.h"
@@ -43,7 +46,12 @@ std::string textOf(const Bytes& bytes) { return std::string(bytes.begin(), bytes
 
 class EngineCommands : public ::testing::Test {
  protected:
-  EngineCommands() { registerCommands(channel, guard, blobs); }
+  EngineCommands() {
+    registerCommands(channel, guard, blobs, false, [this](std::string_view name, const json& payload) {
+      events.push_back({std::string(name), payload});
+      if (onEvent) onEvent();
+    });
+  }
   Reply call(const std::string& name, const json& args = json::object()) {
     CommandContext context{host};
     return channel.call(name, args, context);
@@ -53,6 +61,8 @@ class EngineCommands : public ::testing::Test {
   ExitGuard guard;
   BlobStore blobs;
   NoHost host;
+  std::vector<std::pair<std::string, json>> events;
+  std::function<void()> onEvent;
 };
 
 TEST_F(EngineCommands, ImportsBlobsByNameAndPassesTheDispatchersRefusal) {
@@ -160,6 +170,18 @@ TEST_F(EngineCommands, ReadsTheScannedMemoAndRefusesImagesItCannotRead) {
   EXPECT_NE(read.result["html"].get<std::string>().find("serviced on Thursday"), std::string::npos);
   EXPECT_EQ(read.result["scannedPages"], json::array());
   EXPECT_TRUE(blobs.require(read.result["pdfData"]));
+  EXPECT_TRUE(events.empty());
+
+  onEvent = [this] { call("pdf_read_scanned_cancel", {{"reading", "r1"}}); };
+  Reply cancelled = call("pdf_read_scanned", {{"blob", memo},
+                                              {"scannedPages", imported.result["scannedPages"]},
+                                              {"pdfData", imported.result["pdfData"]},
+                                              {"reading", "r1"}});
+  ASSERT_TRUE(cancelled.ok) << cancelled.error;
+  EXPECT_EQ(cancelled.result, nullptr);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].first, "scanned-reading-progress");
+  EXPECT_EQ(events[0].second, (json{{"reading", "r1"}, {"done", 1}, {"total", 1}}));
 }
 
 TEST(DeferredCommands, AnswerOnceWhenTheyAnswerAndFailWhenTheyThrowFirst) {

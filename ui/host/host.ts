@@ -81,8 +81,9 @@ export const pdfRenderPage = <T>(handle: string, page: number, scale: number) =>
 export const pdfClose = (handle: string) => invoke<null>("pdf_close", { handle });
 export const pdfReorder = (blob: string, order: number[]) => invoke<HostBlob>("pdf_reorder", { blob, order });
 export const ocrAvailable = () => invoke<boolean>("ocr_available");
-export const pdfReadScanned = <T>(blob: string, scannedPages: number[], pdfData: string) =>
-  invoke<T>("pdf_read_scanned", { blob, scannedPages, pdfData });
+export const pdfReadScanned = <T>(blob: string, scannedPages: number[], pdfData: string, reading: string) =>
+  invoke<T | null>("pdf_read_scanned", { blob, scannedPages, pdfData, reading });
+export const pdfReadScannedCancel = (reading: string) => invoke<null>("pdf_read_scanned_cancel", { reading });
 
 // The window and the process
 export const setDocumentDirty = (dirty: boolean) => invoke<null>("set_document_dirty", { dirty });
@@ -104,6 +105,13 @@ export async function connectHost(): Promise<void> {
 
 // Events
 export const onAppMenu = (listener: (id: string) => void): Unsubscribe => listen("app-menu", listener);
+export interface ScannedReadingProgress {
+  reading: string;
+  done: number;
+  total: number;
+}
+export const onScannedReadingProgress = (listener: (progress: ScannedReadingProgress) => void): Unsubscribe =>
+  listen("scanned-reading-progress", listener);
 export const onAppOpenPath = (listener: (paths: unknown) => void): Unsubscribe => listen("app-open-path", listener);
 export const onZorelOpen = (listener: (request: ZorelOpenRequest) => void): Unsubscribe =>
   listen("zorel-open", listener);

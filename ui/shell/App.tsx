@@ -250,7 +250,18 @@ export function App() {
       />
       <div class="notices">
         {phase === "loading" && (
-          <div class="banner">{status === READING_SCANNED ? READING_SCANNED : "Reading the file…"}</div>
+          <div class="banner">
+            {status.startsWith(READING_SCANNED) ? (
+              <>
+                {READING_SCANNED}{" "}
+                <button type="button" class="btn" onClick={() => flows.cancelScannedReading()}>
+                  Cancel
+                </button>
+              </>
+            ) : (
+              "Reading the file…"
+            )}
+          </div>
         )}
         {error && (
           <div class="banner banner-error" role="alert">

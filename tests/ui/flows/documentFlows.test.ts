@@ -1,7 +1,11 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
 type Handler = (args: Record<string, unknown>) => unknown;
-const host = vi.hoisted(() => ({ handlers: new Map<string, Handler>(), calls: [] as Array<[string, unknown]> }));
+const host = vi.hoisted(() => ({
+  handlers: new Map<string, Handler>(),
+  calls: [] as Array<[string, unknown]>,
+  listeners: new Map<string, (payload: unknown) => void>(),
+}));
 
 vi.mock("../../../ui/host/transport", () => ({
   invoke: async (name: string, args: Record<string, unknown> = {}) => {
@@ -11,6 +15,10 @@ vi.mock("../../../ui/host/transport", () => ({
     return handler(args);
   },
   uploadBlob: async () => ({ blob: "upload", size: 0 }),
+  listen: (name: string, listener: (payload: unknown) => void) => {
+    host.listeners.set(name, listener);
+    return () => host.listeners.delete(name);
+  },
 }));
 
 import type { DocumentChange, FlowShell, Phase } from "../../../ui/shell/document-flows/documentFlows";
@@ -371,6 +379,25 @@ describe("other entry points", () => {
     await flows.readScannedText();
     expect(state).toMatchObject({ html: "<p>Memo</p>", scannedPages: [], status: "Read scanned text", dirty: false });
     expect(flows.ocrContext()).toMatchObject({ scannedPages: [], pdfData: "d2" });
+  });
+
+  it("shows the page being read and, cancelled, leaves the document as it was", async () => {
+    host.handlers.set("import_blob", () => ({ html: "<p>x</p>", warnings: [], kind: "pdf", scannedPages: [1, 2, 3], pdfData: "d" }));
+    const { state, flows } = fakeShell();
+    await flows.openPath("/docs/scan.pdf");
+    await flows.editAsDocument();
+    host.handlers.set("pdf_read_scanned_cancel", () => null);
+    host.handlers.set("pdf_read_scanned", ({ reading }) => {
+      host.listeners.get("scanned-reading-progress")?.({ reading, done: 1, total: 3 });
+      expect(state.status).toBe("Reading scanned text… page 2 of 3");
+      flows.cancelScannedReading();
+      return null;
+    });
+    await flows.readScannedText();
+    expect(host.calls.filter(([name]) => name === "pdf_read_scanned_cancel")).toHaveLength(1);
+    expect(state).toMatchObject({ html: "<p>x</p>", scannedPages: [1, 2, 3], phase: "reconstructed", error: null });
+    expect(flows.ocrContext()).toMatchObject({ scannedPages: [1, 2, 3], pdfData: "d" });
+    expect(host.listeners.has("scanned-reading-progress")).toBe(false);
   });
 
   it("reloads a Word file without the loading phase and keeps the path", async () => {

@@ -5,7 +5,9 @@
 import {
   addRecentFile,
   ocrAvailable,
+  onScannedReadingProgress,
   pdfReadScanned,
+  pdfReadScannedCancel,
   openDialog,
   readFileBlob,
   saveDialog,
@@ -118,6 +120,8 @@ export interface DocumentFlows {
   /** Back from a rebuilt document to the workspace with the PDF it came from (after the leave check). */
   viewOriginalPdf(): Promise<void>;
   readScannedText(): Promise<void>;
+  /** Stops a scanned-text reading after the pages being read; the document stays as it was. */
+  cancelScannedReading(): void;
   reload(): Promise<void>;
   /** Answers true only when the file was written. */
   save(): Promise<boolean>;
@@ -170,6 +174,8 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
   let pdfBlob: string | null = null;
   let pdfExporter: (() => Promise<string>) | null = null;
   let ocr: OcrContext | null = null;
+  let readings = 0;
+  let currentReading: string | null = null;
   // The PDF a rebuilt document came from, for "View original PDF".
   let original: Arrival | null = null;
   let pdfOpenings = 0;
@@ -217,13 +223,26 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
     if (!ocr || ocr.scannedPages.length === 0) return;
     const context = ocr;
     const name = shell.documentName() ?? "Scanned PDF";
+    const reading = `r${++readings}`;
+    currentReading = reading;
     shell.apply({ phase: "loading", status: READING_SCANNED });
-    let result: ImportResult;
+    const stopListening = onScannedReadingProgress((progress) => {
+      if (progress.reading !== reading || progress.done >= progress.total) return;
+      shell.apply({ status: `${READING_SCANNED} page ${progress.done + 1} of ${progress.total}` });
+    });
+    let result: ImportResult | null;
     try {
-      result = await pdfReadScanned<ImportResult>(context.blob, context.scannedPages, context.pdfData);
+      result = await pdfReadScanned<ImportResult>(context.blob, context.scannedPages, context.pdfData, reading);
     } catch (failure) {
       shell.apply({ phase: "reconstructed", status: "Could not read the scanned text." });
       throw failure;
+    } finally {
+      stopListening();
+      currentReading = null;
+    }
+    if (!result) {
+      shell.apply({ phase: "reconstructed", status: "Reading scanned text was cancelled." });
+      return;
     }
     ocr = result.pdfData ? { blob: context.blob, scannedPages: [], pdfData: result.pdfData } : null;
     held.push(...(result.pdfData ? [result.pdfData] : []));
@@ -476,6 +495,10 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
       const back = original;
       showPdf(back.source);
       shell.apply({ path: back.path });
+    },
+
+    cancelScannedReading() {
+      if (currentReading) void pdfReadScannedCancel(currentReading).catch(() => undefined);
     },
 
     async readScannedText() {
