@@ -13,7 +13,6 @@ namespace pryn::rebuild {
 namespace {
 
 constexpr std::size_t kScannedBelowCharacters = 40;
-constexpr double kScannedPictureScale = 1.5;
 constexpr int kPictureWaitMs = 2500;
 // Rendering is the slow step (tens of milliseconds a page); a PDF of thousands
 // of empty pages would otherwise keep the user waiting for many minutes.
@@ -53,7 +52,7 @@ std::vector<PagePicture> picturesOf(const std::vector<pdf::PaintedImage>& images
   return pictures;
 }
 
-RebuildResult openPdfBytes(std::span<const std::uint8_t> bytes) {
+RebuildResult openPdfBytes(std::span<const std::uint8_t> bytes, double scannedScale) {
   const pdf::PdfDocument document = pdf::PdfDocument::load(bytes);
   const int pageCount = document.pageCount();
   RebuildResult result;
@@ -84,7 +83,7 @@ RebuildResult openPdfBytes(std::span<const std::uint8_t> bytes) {
       break;
     }
     try {
-      const pdf::RenderedPage rendered = document.renderPng(page, kScannedPictureScale);
+      const pdf::RenderedPage rendered = document.renderPng(page, scannedScale);
       result.images.push_back(PagePicture{page, rendered.pageWidth, rendered.pageHeight, pngDataUrl(rendered.png)});
     } catch (const std::exception& error) {
       renderWarnings.push_back(std::string("The scanned page could not be shown as an image. ") + error.what());

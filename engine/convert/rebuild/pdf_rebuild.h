@@ -11,9 +11,14 @@ namespace pryn::rebuild {
 inline constexpr const char* kScannedRenderingLimitWarning =
     "Only the first 100 scanned pages are shown as pictures.";
 
+// How large a scanned page is rendered, relative to its size in points.
+inline constexpr double kScannedPictureScale = 1.5;
+
 // Reads every page's text runs and pictures, reports pages with fewer than 40
-// visible characters as scanned (each shown as a rendering at scale 1.5 when
-// it has no picture of its own), and assembles the document and its HTML.
+// visible characters as scanned (each shown as a rendering at scannedScale
+// when it has no picture of its own), and assembles the document and its HTML.
+// The fuzz target renders small: at full scale filling and compressing the
+// page's pixels took most of its time, yet runs the same code.
 //
 // Throws UserError when the file cannot be loaded (not a PDF, damaged,
 // protected with a password, no pages). Pictures never fail the rebuild: one
@@ -21,7 +26,7 @@ inline constexpr const char* kScannedRenderingLimitWarning =
 // cannot be rendered gives the warning "The scanned page could not be shown as
 // an image. {reason}". At most 100 scanned pages are rendered; past that the
 // rest stay without a picture and kScannedRenderingLimitWarning is given.
-RebuildResult openPdfBytes(std::span<const std::uint8_t> bytes);
+RebuildResult openPdfBytes(std::span<const std::uint8_t> bytes, double scannedScale = kScannedPictureScale);
 
 // The pictures of a page's content as PNG data URLs, each image object once,
 // in the order of first painting. Stencil masks are not pictures.
