@@ -117,7 +117,11 @@ std::string blockHtml(const Block& block) {
 }
 
 std::string pictureHtml(const PagePicture& picture) {
-  return "<p><img src=\"" + markupEscaped(picture.dataUrl, Quotes::Escaped) + "\" alt=\"Extracted image\" /></p>";
+  // The editor measures pictures in CSS pixels; the page gives points.
+  constexpr double kPixelsPerPoint = 96.0 / 72.0;
+  return "<p><img src=\"" + markupEscaped(picture.dataUrl, Quotes::Escaped) + "\" alt=\"Extracted image\" width=\"" +
+         formatFontSize(picture.width * kPixelsPerPoint) + "\" height=\"" +
+         formatFontSize(picture.height * kPixelsPerPoint) + "\" /></p>";
 }
 
 }  // namespace
@@ -177,7 +181,8 @@ std::string documentHtml(const RebuiltDocument& document) {
   }
   std::vector<std::string> pieces;
   for (const RebuiltPage* page : withContent) {
-    if (withContent.size() > 1) {
+    // A break goes between pages; one before the first content would open the document on a blank page.
+    if (page != withContent.front()) {
       pieces.push_back("<p class=\"page-break\" data-page=\"" + std::to_string(page->page) + "\"></p>");
     }
     for (const PagePicture& picture : page->images) pieces.push_back(pictureHtml(picture));

@@ -47,8 +47,8 @@ std::vector<PagePicture> picturesOf(const std::vector<pdf::PaintedImage>& images
     if (image.objectNumber >= 0 && !seen.insert({image.objectNumber, image.objectGeneration}).second) continue;
     if (image.width <= 0 || image.height <= 0) continue;
     const Bytes png = pdf::encodePng(image.width, image.height, 4, image.rgba);
-    pictures.push_back(PagePicture{page, static_cast<double>(image.width), static_cast<double>(image.height),
-                                   pngDataUrl(png)});
+    const pdf::Matrix& m = image.placement;
+    pictures.push_back(PagePicture{page, std::hypot(m[0], m[1]), std::hypot(m[2], m[3]), pngDataUrl(png)});
   }
   return pictures;
 }
