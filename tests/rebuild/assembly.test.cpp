@@ -149,7 +149,7 @@ TEST(DocumentHtml, EscapesTextAndPictureSourcesAndWritesPicturesFirst) {
   PagePicture picture{1, 4, 4, "data:x&y\"z"};
   const RebuiltDocument document = assemble({run("Fish & <chips> \"now\"", 72, 700)}, {picture});
   EXPECT_EQ(documentHtml(document),
-            "<p><img src=\"data:x&amp;y&quot;z\" alt=\"Extracted image\" width=\"5.3\" height=\"5.3\" /></p>\n"
+            "<img src=\"data:x&amp;y&quot;z\" alt=\"Extracted image\" width=\"5.3\" height=\"5.3\" />\n"
             "<p><span style=\"font-size: 12pt\">Fish &amp; &lt;chips&gt; &quot;now&quot;</span></p>");
   EXPECT_EQ(documentHtml(assemble({}, {})), "<p></p>");
 }

@@ -117,11 +117,12 @@ std::string blockHtml(const Block& block) {
 }
 
 std::string pictureHtml(const PagePicture& picture) {
+  // A picture stands alone: wrapped in a paragraph the editor would keep an empty one before it.
   // The editor measures pictures in CSS pixels; the page gives points.
   constexpr double kPixelsPerPoint = 96.0 / 72.0;
-  return "<p><img src=\"" + markupEscaped(picture.dataUrl, Quotes::Escaped) + "\" alt=\"Extracted image\" width=\"" +
+  return "<img src=\"" + markupEscaped(picture.dataUrl, Quotes::Escaped) + "\" alt=\"Extracted image\" width=\"" +
          formatFontSize(picture.width * kPixelsPerPoint) + "\" height=\"" +
-         formatFontSize(picture.height * kPixelsPerPoint) + "\" /></p>";
+         formatFontSize(picture.height * kPixelsPerPoint) + "\" />";
 }
 
 }  // namespace
