@@ -149,9 +149,21 @@ TEST(DocumentHtml, EscapesTextAndPictureSourcesAndWritesPicturesFirst) {
   PagePicture picture{1, 4, 4, "data:x&y\"z"};
   const RebuiltDocument document = assemble({run("Fish & <chips> \"now\"", 72, 700)}, {picture});
   EXPECT_EQ(documentHtml(document),
-            "<img src=\"data:x&amp;y&quot;z\" alt=\"Extracted image\" width=\"5.3\" height=\"5.3\" />\n"
+            "<img src=\"data:x&amp;y&quot;z\" alt=\"Extracted image\" width=\"5.3\" height=\"5.3\" data-wrap=\"square\" "
+            "data-pos-from=\"page\" data-float-x=\"0.01\" data-float-y=\"0.01\" />\n"
             "<p><span style=\"font-size: 12pt\">Fish &amp; &lt;chips&gt; &quot;now&quot;</span></p>");
   EXPECT_EQ(documentHtml(assemble({}, {})), "<p></p>");
+}
+
+// A small picture floats where the page shows it; a page-wide one stays in the text.
+TEST(DocumentHtml, PicturesFloatAtTheirPlaceUnlessPageWide) {
+  const PagePicture icon{1, 36, 36, "data:", 144, 72};
+  const PagePicture scan{1, 612, 792, "data:"};
+  EXPECT_EQ(documentHtml(assemble({}, {icon})),
+            "<img src=\"data:\" alt=\"Extracted image\" width=\"48\" height=\"48\" data-wrap=\"square\" "
+            "data-pos-from=\"page\" data-float-x=\"2.00\" data-float-y=\"1.00\" />");
+  EXPECT_EQ(documentHtml(assemble({}, {scan})),
+            "<img src=\"data:\" alt=\"Extracted image\" width=\"816\" height=\"1056\" />");
 }
 
 TEST(DocumentHtml, FontSizesHaveOneDecimalWithoutTrailingZeros) {

@@ -60,6 +60,8 @@ struct PagePicture {
   double width = 0;
   double height = 0;
   std::string dataUrl;
+  double left = 0;  // from the page's left edge
+  double top = 0;   // from the page's top edge
 };
 
 struct Line {
