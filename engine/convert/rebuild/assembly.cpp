@@ -129,9 +129,9 @@ std::string offsetInches(double points) {
 std::string pictureHtml(const PagePicture& picture, double pageWidth) {
   constexpr double kPixelsPerPoint = 96.0 / 72.0;
   constexpr double kInlineShareOfPage = 0.8;
-  std::string html = "<img src=\"" + markupEscaped(picture.dataUrl, Quotes::Escaped) + "\" alt=\"Extracted image\" width=\"" +
-                     formatFontSize(picture.width * kPixelsPerPoint) + "\" height=\"" +
-                     formatFontSize(picture.height * kPixelsPerPoint) + "\"";
+  std::string html = "<img src=\"" + markupEscaped(picture.dataUrl, Quotes::Escaped) + "\" alt=\"Extracted image\"";
+  html += " width=\"" + formatFontSize(picture.width * kPixelsPerPoint) + "\" height=\"" +
+          formatFontSize(picture.height * kPixelsPerPoint) + "\"";
   if (picture.width < kInlineShareOfPage * pageWidth) {
     html += " data-wrap=\"square\" data-pos-from=\"page\" data-float-x=\"" + offsetInches(picture.left) +
             "\" data-float-y=\"" + offsetInches(picture.top) + "\"";
