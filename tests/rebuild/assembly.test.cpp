@@ -128,7 +128,7 @@ TEST(Blocks, AFullWidthTitleAboveTwoColumnsComesFirst) {
   EXPECT_NE(documentHtml(document).find("</p>\n<hr />\n<p"), std::string::npos);
 }
 
-TEST(DocumentHtml, PageMarkersOnlyWhenMoreThanOnePageHasContent) {
+TEST(DocumentHtml, PageMarkersOnlyBetweenPagesWithContent) {
   const auto markers = [](const std::vector<TextRun>& runs) {
     const std::string html = documentHtml(assemble(runs, {}));
     std::vector<int> pages;
@@ -138,19 +138,32 @@ TEST(DocumentHtml, PageMarkersOnlyWhenMoreThanOnePageHasContent) {
     return pages;
   };
   EXPECT_EQ(markers({run("Only page", 72, 700)}), std::vector<int>{});
-  EXPECT_EQ(markers({run("One", 72, 700, 12, 1), run("Two", 72, 700, 12, 2)}), (std::vector<int>{1, 2}));
-  EXPECT_EQ(markers({run("One", 72, 700, 12, 1), run("Three", 72, 700, 12, 3)}), (std::vector<int>{1, 3}));
+  EXPECT_EQ(markers({run("One", 72, 700, 12, 1), run("Two", 72, 700, 12, 2)}), std::vector<int>{2});
+  EXPECT_EQ(markers({run("One", 72, 700, 12, 1), run("Three", 72, 700, 12, 3)}), std::vector<int>{3});
+  EXPECT_EQ(markers({run("Two", 72, 700, 12, 2), run("Three", 72, 700, 12, 3)}), std::vector<int>{3});
   const std::string html = documentHtml(assemble({run("One", 72, 700, 12, 1), run("Two", 72, 700, 12, 2)}, {}));
-  EXPECT_EQ(html.rfind("<p class=\"page-break\" data-page=\"1\"></p>\n", 0), 0u) << html;
+  EXPECT_EQ(html.rfind("<p><span", 0), 0u) << html;
 }
 
 TEST(DocumentHtml, EscapesTextAndPictureSourcesAndWritesPicturesFirst) {
   PagePicture picture{1, 4, 4, "data:x&y\"z"};
   const RebuiltDocument document = assemble({run("Fish & <chips> \"now\"", 72, 700)}, {picture});
   EXPECT_EQ(documentHtml(document),
-            "<p><img src=\"data:x&amp;y&quot;z\" alt=\"Extracted image\" /></p>\n"
+            "<img src=\"data:x&amp;y&quot;z\" alt=\"Extracted image\" width=\"5.3\" height=\"5.3\" data-wrap=\"square\" "
+            "data-pos-from=\"page\" data-float-x=\"0.01\" data-float-y=\"0.01\" />\n"
             "<p><span style=\"font-size: 12pt\">Fish &amp; &lt;chips&gt; &quot;now&quot;</span></p>");
   EXPECT_EQ(documentHtml(assemble({}, {})), "<p></p>");
+}
+
+// A small picture floats where the page shows it; a page-wide one stays in the text.
+TEST(DocumentHtml, PicturesFloatAtTheirPlaceUnlessPageWide) {
+  const PagePicture icon{1, 36, 36, "data:", 144, 72};
+  const PagePicture scan{1, 612, 792, "data:"};
+  EXPECT_EQ(documentHtml(assemble({}, {icon})),
+            "<img src=\"data:\" alt=\"Extracted image\" width=\"48\" height=\"48\" data-wrap=\"square\" "
+            "data-pos-from=\"page\" data-float-x=\"2.00\" data-float-y=\"1.00\" />");
+  EXPECT_EQ(documentHtml(assemble({}, {scan})),
+            "<img src=\"data:\" alt=\"Extracted image\" width=\"816\" height=\"1056\" />");
 }
 
 TEST(DocumentHtml, FontSizesHaveOneDecimalWithoutTrailingZeros) {

@@ -47,7 +47,8 @@ TEST(PdfInput, RunsCarryTheirPageAndSize) {
   EXPECT_DOUBLE_EQ(result.runs[1].fontSize, 12);
   EXPECT_DOUBLE_EQ(result.runs[1].pageWidth, 595);
   EXPECT_EQ(result.runs[1].fontName, "Helvetica");
-  EXPECT_EQ(result.html.rfind("<p class=\"page-break\" data-page=\"1\"></p>", 0), 0u);
+  EXPECT_EQ(result.html.find("<p class=\"page-break\" data-page=\"1\">"), std::string::npos) << result.html;
+  EXPECT_NE(result.html.find("<p class=\"page-break\" data-page=\"2\"></p>"), std::string::npos) << result.html;
 }
 
 TEST(PdfInput, UnreadableFilesGiveAClearMessage) {

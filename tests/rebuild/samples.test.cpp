@@ -106,7 +106,8 @@ TEST(Samples, FlyerStartsWithItsLogo) {
   const RebuildResult result = rebuildSample("flyer-with-logo.pdf");
   const std::vector<std::string> lines = linesOf(readable(result.html));
   ASSERT_EQ(lines.size(), 4u) << readable(result.html);
-  EXPECT_EQ(lines[0], "<p><img src=\"data:image/png;base64,…\" alt=\"Extracted image\" /></p>");
+  EXPECT_EQ(lines[0], "<img src=\"data:image/png;base64,…\" alt=\"Extracted image\" width=\"96\" height=\"96\" data-wrap=\"square\" "
+                      "data-pos-from=\"page\" data-float-x=\"3.75\" data-float-y=\"0.83\" />");
   EXPECT_EQ(lines[1], "<h1 style=\"text-align: center\">" + span(22, "<strong>Open House at Maple Street</strong>") + "</h1>");
   EXPECT_EQ(lines[2].rfind("<p>" + spanStart(12), 0), 0u);
   EXPECT_EQ(lines[3].rfind("<p>" + spanStart(13), 0), 0u);
@@ -118,13 +119,14 @@ TEST(Samples, FlyerStartsWithItsLogo) {
 
 TEST(Samples, ScannedMemoIsOnePictureAndTwoWarnings) {
   const RebuildResult result = rebuildSample("scanned-memo.pdf");
-  EXPECT_EQ(readable(result.html), "<p><img src=\"data:image/png;base64,…\" alt=\"Extracted image\" /></p>");
+  EXPECT_EQ(readable(result.html),
+            "<img src=\"data:image/png;base64,…\" alt=\"Extracted image\" width=\"816\" height=\"1056\" />");
   EXPECT_EQ(result.scannedPages, std::vector<int>{1});
   EXPECT_EQ(result.document.warnings,
             (std::vector<std::string>{"This PDF looks scanned. No usable text layer was found on 1 page.", kNoTextWarning}));
   ASSERT_EQ(result.images.size(), 1u);
-  EXPECT_EQ(result.images[0].width, 1275);
-  EXPECT_EQ(result.images[0].height, 1650);
+  EXPECT_EQ(result.images[0].width, 612);  // the whole page, in points
+  EXPECT_EQ(result.images[0].height, 792);
   EXPECT_TRUE(result.runs.empty());
 }
 

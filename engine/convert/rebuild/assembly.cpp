@@ -116,8 +116,27 @@ std::string blockHtml(const Block& block) {
   return html + "</" + tag + ">";
 }
 
-std::string pictureHtml(const PagePicture& picture) {
-  return "<p><img src=\"" + markupEscaped(picture.dataUrl, Quotes::Escaped) + "\" alt=\"Extracted image\" /></p>";
+// Inches with two decimals; a zero offset would read as the one-inch default, so the least is 0.01.
+std::string offsetInches(double points) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2f", std::max(0.01, points / 72));
+  return buffer;
+}
+
+// A picture stands alone: wrapped in a paragraph the editor would keep an empty one before it.
+// One narrower than most of its page floats at its place on the page; a page-wide one (a scanned
+// page, a full-width figure) stays in the text. The editor measures pictures in CSS pixels.
+std::string pictureHtml(const PagePicture& picture, double pageWidth) {
+  constexpr double kPixelsPerPoint = 96.0 / 72.0;
+  constexpr double kInlineShareOfPage = 0.8;
+  std::string html = "<img src=\"" + markupEscaped(picture.dataUrl, Quotes::Escaped) + "\" alt=\"Extracted image\"";
+  html += " width=\"" + formatFontSize(picture.width * kPixelsPerPoint) + "\" height=\"" +
+          formatFontSize(picture.height * kPixelsPerPoint) + "\"";
+  if (picture.width < kInlineShareOfPage * pageWidth) {
+    html += " data-wrap=\"square\" data-pos-from=\"page\" data-float-x=\"" + offsetInches(picture.left) +
+            "\" data-float-y=\"" + offsetInches(picture.top) + "\"";
+  }
+  return html + " />";
 }
 
 }  // namespace
@@ -177,10 +196,11 @@ std::string documentHtml(const RebuiltDocument& document) {
   }
   std::vector<std::string> pieces;
   for (const RebuiltPage* page : withContent) {
-    if (withContent.size() > 1) {
+    // A break goes between pages; one before the first content would open the document on a blank page.
+    if (page != withContent.front()) {
       pieces.push_back("<p class=\"page-break\" data-page=\"" + std::to_string(page->page) + "\"></p>");
     }
-    for (const PagePicture& picture : page->images) pieces.push_back(pictureHtml(picture));
+    for (const PagePicture& picture : page->images) pieces.push_back(pictureHtml(picture, page->width));
     int previousColumn = -1;
     for (const Block& block : page->blocks) {
       if (block.column > 0 && previousColumn > 0 && block.column != previousColumn) pieces.push_back("<hr />");

@@ -21,7 +21,7 @@ inline constexpr const char* kColumnsWarning =
 RebuiltDocument assemble(const std::vector<TextRun>& runs, const std::vector<PagePicture>& pictures,
                          const std::vector<Rule>& rules = {});
 
-// Document HTML: a page marker per page when more than one page has content,
+// Document HTML: a page marker before each page with content but the first,
 // each page's pictures first, then its blocks ("<hr />" between the columns
 // of a two-column page). "<p></p>" when there is nothing.
 std::string documentHtml(const RebuiltDocument& document);

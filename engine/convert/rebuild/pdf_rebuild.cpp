@@ -1,5 +1,6 @@
 #include "convert/rebuild/pdf_rebuild.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -39,15 +40,18 @@ std::string scannedWarning(std::size_t pageCount) {
   return "This PDF looks scanned. No usable text layer was found on " + count + ".";
 }
 
-std::vector<PagePicture> picturesOf(const std::vector<pdf::PaintedImage>& images, int page) {
+std::vector<PagePicture> picturesOf(const std::vector<pdf::PaintedImage>& images, int page, double pageHeight) {
   std::vector<PagePicture> pictures;
   std::set<std::pair<int, int>> seen;
   for (const pdf::PaintedImage& image : images) {
     if (image.objectNumber >= 0 && !seen.insert({image.objectNumber, image.objectGeneration}).second) continue;
     if (image.width <= 0 || image.height <= 0) continue;
     const Bytes png = pdf::encodePng(image.width, image.height, 4, image.rgba);
-    pictures.push_back(PagePicture{page, static_cast<double>(image.width), static_cast<double>(image.height),
-                                   pngDataUrl(png)});
+    const pdf::Matrix& m = image.placement;
+    const double left = std::min({m[4], m[4] + m[0], m[4] + m[2], m[4] + m[0] + m[2]});
+    const double highest = std::max({m[5], m[5] + m[1], m[5] + m[3], m[5] + m[1] + m[3]});
+    pictures.push_back(PagePicture{page, std::hypot(m[0], m[1]), std::hypot(m[2], m[3]), pngDataUrl(png), left,
+                                   pageHeight - highest});
   }
   return pictures;
 }
@@ -65,7 +69,7 @@ RebuildResult openPdfBytes(std::span<const std::uint8_t> bytes, double scannedSc
     const std::vector<Rule> pageRules = rulesOf(content.words.shapes, page);
     rules.insert(rules.end(), pageRules.begin(), pageRules.end());
     try {
-      for (PagePicture& picture : picturesOf(content.images, page)) {
+      for (PagePicture& picture : picturesOf(content.images, page, document.pageSize(page).height)) {
         pagesWithPictures.insert(page);
         result.images.push_back(std::move(picture));
       }

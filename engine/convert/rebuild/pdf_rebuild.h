@@ -30,7 +30,7 @@ RebuildResult openPdfBytes(std::span<const std::uint8_t> bytes, double scannedSc
 
 // The pictures of a page's content as PNG data URLs, each image object once,
 // in the order of first painting. Stencil masks are not pictures.
-std::vector<PagePicture> picturesOf(const std::vector<pdf::PaintedImage>& images, int page);
+std::vector<PagePicture> picturesOf(const std::vector<pdf::PaintedImage>& images, int page, double pageHeight);
 
 // "This PDF looks scanned. No usable text layer was found on {n} page(s)."
 std::string scannedWarning(std::size_t pageCount);

@@ -62,7 +62,8 @@ nlohmann::json toJson(const TextRun& run) {
 }
 
 nlohmann::json toJson(const PagePicture& picture) {
-  return {{"page", picture.page}, {"width", picture.width}, {"height", picture.height}, {"dataUrl", picture.dataUrl}};
+  return {{"page", picture.page}, {"width", picture.width}, {"height", picture.height},
+          {"left", picture.left}, {"top", picture.top}, {"dataUrl", picture.dataUrl}};
 }
 
 nlohmann::json toJson(const Block& block) {
@@ -133,6 +134,8 @@ std::vector<PagePicture> picturesFromJson(const nlohmann::json& value) {
     readField(item, "width", picture.width);
     readField(item, "height", picture.height);
     readField(item, "dataUrl", picture.dataUrl);
+    readField(item, "left", picture.left);
+    readField(item, "top", picture.top);
     return picture;
   });
 }

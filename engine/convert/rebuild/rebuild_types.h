@@ -53,13 +53,15 @@ struct Rule {
   bool horizontal() const { return right - left >= top - bottom; }
 };
 
-// A PNG picture of a page: an extracted image (pixel size), or a scanned
-// page's rendering (page size in points).
+// A PNG picture of a page: an extracted image or a scanned page's rendering,
+// sized in points as painted on the page.
 struct PagePicture {
   int page = 1;
   double width = 0;
   double height = 0;
   std::string dataUrl;
+  double left = 0;  // from the page's left edge
+  double top = 0;   // from the page's top edge
 };
 
 struct Line {
