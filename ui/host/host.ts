@@ -81,6 +81,7 @@ export const pdfRenderPage = <T>(handle: string, page: number, scale: number) =>
 export const pdfClose = (handle: string) => invoke<null>("pdf_close", { handle });
 export const pdfReorder = (blob: string, order: number[]) => invoke<HostBlob>("pdf_reorder", { blob, order });
 export const ocrAvailable = () => invoke<boolean>("ocr_available");
+export const ocrImage = <T>(png: number[]) => invoke<T>("ocr_image", { png });
 export const pdfReadScanned = <T>(blob: string, scannedPages: number[], pdfData: string, reading: string) =>
   invoke<T | null>("pdf_read_scanned", { blob, scannedPages, pdfData, reading });
 export const pdfReadScannedCancel = (reading: string) => invoke<null>("pdf_read_scanned_cancel", { reading });

@@ -61,7 +61,7 @@ describe("About", () => {
   it("opens the site through the host, and in a new context when the host refuses", async () => {
     const open = vi.fn();
     vi.stubGlobal("open", open);
-    const postMessage = vi.fn(async () => JSON.stringify({ ok: null }));
+    const postMessage = vi.fn(async (_message: string) => JSON.stringify({ ok: null }));
     (window as { webkit?: unknown }).webkit = { messageHandlers: { pryn: { postMessage } } };
     show(<AboutDialog onClose={() => undefined} />);
     const link = host.querySelector<HTMLButtonElement>(".about-link")!;
