@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -109,7 +110,11 @@ struct PixDeleter {
 void restartWithSingleThreadedOcr(char** argv) {
   if (std::getenv("OMP_THREAD_LIMIT") != nullptr) return;
   setenv("OMP_THREAD_LIMIT", "1", 1);
-  execv("/proc/self/exe", argv);
+  // The program's real path, not /proc/self/exe: the kernel names the process
+  // after the file executed, and tools (and tests) look for "prynwrite".
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) execv(self.c_str(), argv);
 }
 
 bool ocrAvailable() {
