@@ -55,6 +55,10 @@ class Dom {
 
   DomId add(DomNode node, DomId parent);
   void detach(DomId id);
+  // The tree of plain, well-formed HTML (as the importers write it) built
+  // without gumbo, or nullopt wherever a browser's parser would do more than
+  // nest the tags as written (html_dom_plain.cpp).
+  static std::optional<Dom> parsePlain(std::string_view html);
 };
 
 }  // namespace pryn::doc
