@@ -39,6 +39,8 @@ class Dom {
  public:
   // Parses an HTML document or fragment as a browser does and keeps its body.
   static Dom parse(std::string_view html);
+  // The same through the full browser rules (gumbo), whatever the input.
+  static Dom parseAsBrowser(std::string_view html);
 
   DomId body() const { return body_; }
   const DomNode& operator[](DomId id) const { return nodes_[id]; }
