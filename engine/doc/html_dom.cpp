@@ -234,6 +234,11 @@ bool DomNode::hasClass(std::string_view className) const {
 }
 
 Dom Dom::parse(std::string_view input) {
+  if (std::optional<Dom> plain = parsePlain(input)) return std::move(*plain);
+  return parseAsBrowser(input);
+}
+
+Dom Dom::parseAsBrowser(std::string_view input) {
   Dom dom;
   std::string html = shelveControls(limitNesting(input));
   // Parse errors are not recorded: each copies the stack of open elements,

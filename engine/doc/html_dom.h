@@ -39,6 +39,8 @@ class Dom {
  public:
   // Parses an HTML document or fragment as a browser does and keeps its body.
   static Dom parse(std::string_view html);
+  // The same through the full browser rules (gumbo), whatever the input.
+  static Dom parseAsBrowser(std::string_view html);
 
   DomId body() const { return body_; }
   const DomNode& operator[](DomId id) const { return nodes_[id]; }
@@ -55,6 +57,10 @@ class Dom {
 
   DomId add(DomNode node, DomId parent);
   void detach(DomId id);
+  // The tree of plain, well-formed HTML (as the importers write it) built
+  // without gumbo, or nullopt wherever a browser's parser would do more than
+  // nest the tags as written (html_dom_plain.cpp).
+  static std::optional<Dom> parsePlain(std::string_view html);
 };
 
 }  // namespace pryn::doc
