@@ -8,4 +8,7 @@ namespace pryn {
 // CR LF and lone CR become LF; everything else is kept.
 std::string normalizeLineEnds(std::string_view text);
 
+// Appends code point `c` as UTF-8; the caller keeps it a valid scalar value.
+void appendUtf8(std::string& out, char32_t c);
+
 }  // namespace pryn
