@@ -4,6 +4,8 @@
 FUZZ_BUILD_DIR=build-fuzz
 # Undefined behaviour stops a run even where the build's flags would not.
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# The font libraries' lifetime caches are not leaks of ours.
+export LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/leak-suppressions.txt:print_suppressions=0
 
 # The target names (tests/fuzz/<name>.fuzz.cpp), one a line.
 fuzz_target_names() {
