@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import { cleanReply, guardRewrite, refusalMessage } from "../../../../ui/editor/rewrite/factGuard";
+import { cleanReply, guardRewrite, refusalMessage } from "../../../ui/editor/proofing/fact-guard";
 
 const verdictOf = (original: string, reply: string) => {
   const { accepted, reasons, addedNumbers, addedDates, addedProperNouns } = guardRewrite(original, reply);

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import { improveRange } from "../../../../ui/editor/rewrite/improveRange";
+import { improveRange } from "../../../ui/editor/proofing/improve-range";
 
 const THREE = "First one. Second one! Third one?";
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 
-import { compareWords } from "../../../../ui/editor/rewrite/wordComparison";
+import { compareWords } from "../../../ui/editor/proofing/word-comparison";
 
 const shown = (original: string, rewrite: string) =>
   compareWords(original, rewrite)
