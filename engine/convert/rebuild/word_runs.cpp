@@ -107,6 +107,9 @@ bool ruleBetween(const std::vector<pdf::DrawnShape>& rules, double left, double 
 std::vector<TextRun> runsFromWords(const pdf::PageWords& words, int page, pdf::PageSize size) {
   const std::vector<pdf::DrawnShape> borders = verticalRules(words.shapes);
   std::vector<TextRun> runs;
+  std::size_t wordCount = 0;
+  for (const pdf::WordLine& line : words.lines) wordCount += line.words.size();
+  runs.reserve(wordCount);
   int lineNumber = 0;
   for (const pdf::WordLine& line : words.lines) {
     const double left = line.words.front().xMin;
