@@ -145,6 +145,7 @@ RebuiltDocument assemble(const std::vector<TextRun>& runs, const std::vector<Pag
                          const std::vector<Rule>& rules) {
   std::vector<TableRegion> regions = findRuledTables(runs, rules);
   std::vector<TextRun> bodyRuns;
+  bodyRuns.reserve(runs.size());
   for (const TextRun& run : runs) {
     if (std::none_of(regions.begin(), regions.end(), [&](const TableRegion& r) { return insideTable(run, r); })) {
       bodyRuns.push_back(run);
@@ -155,6 +156,7 @@ RebuiltDocument assemble(const std::vector<TextRun>& runs, const std::vector<Pag
   for (TableRegion& region : findTables(lines)) regions.push_back(std::move(region));
   placeForReading(lines, regions);
   std::vector<Block> blocks = buildBlocks(lines);
+  const bool columns = std::any_of(blocks.begin(), blocks.end(), [](const Block& block) { return block.column != 0; });
 
   RebuiltDocument document;
   for (const TextRun& run : runs) document.pageCount = std::max(document.pageCount, run.page);
@@ -168,8 +170,8 @@ RebuiltDocument assemble(const std::vector<TextRun>& runs, const std::vector<Pag
       page.width = firstRun->pageWidth;
       page.height = firstRun->pageHeight;
     }
-    for (const Block& block : blocks) {
-      if (block.page == number) page.blocks.push_back(block);
+    for (Block& block : blocks) {
+      if (block.page == number) page.blocks.push_back(std::move(block));
     }
     for (const TableRegion& region : regions) {
       if (region.page == number) page.blocks.push_back(region.block);
@@ -183,9 +185,7 @@ RebuiltDocument assemble(const std::vector<TextRun>& runs, const std::vector<Pag
 
   if (runs.empty()) document.warnings.emplace_back(kNoTextWarning);
   if (!regions.empty()) document.warnings.emplace_back(kTableWarning);
-  if (std::any_of(blocks.begin(), blocks.end(), [](const Block& block) { return block.column != 0; })) {
-    document.warnings.emplace_back(kColumnsWarning);
-  }
+  if (columns) document.warnings.emplace_back(kColumnsWarning);
   return document;
 }
 

@@ -219,6 +219,7 @@ std::vector<Line> buildLines(std::vector<TextRun> runs) {
     grouped.back().push_back(std::move(run));
   }
   std::vector<Line> lines;
+  lines.reserve(grouped.size());
   for (std::vector<TextRun>& group : grouped) {
     for (std::vector<TextRun>& part : splitAtGutters(std::move(group))) {
       Line line = makeLine(std::move(part));

@@ -143,6 +143,7 @@ std::vector<Line> withoutRunningHeads(std::vector<Line> lines) {
   std::vector<bool> dropped(lines.size(), false);
   for (std::size_t i = 0; i < lines.size(); ++i) dropped[i] = repeated[i] || (numbers[i] && alone(i));
   std::vector<Line> kept;
+  kept.reserve(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!dropped[i]) kept.push_back(std::move(lines[i]));
   }
