@@ -80,6 +80,23 @@ std::vector<TableRegion> findTables(std::vector<Line>& lines) {
   return regions;
 }
 
+// Turned text (a label up the margin) is read on its own before the page's
+// body, so it never lands inside a paragraph or a column.
+constexpr int kTurnedZone = -1;
+
+Block turnedBlock(const TextRun& run) {
+  Block block;
+  TextStyle style = run.style;
+  style.fontSize = run.fontSize;
+  block.spans = collapseSpans({Span{run.text, style}});
+  block.text = spansText(block.spans);
+  block.fontSize = run.fontSize;
+  block.page = run.page;
+  block.zone = kTurnedZone;
+  block.y = run.y + run.height;
+  return block;
+}
+
 void orderForReading(std::vector<Block>& blocks) {
   std::stable_sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) {
     if (a.zone != b.zone) return a.zone < b.zone;
@@ -146,8 +163,11 @@ RebuiltDocument assemble(const std::vector<TextRun>& runs, const std::vector<Pag
   std::vector<TableRegion> regions = findRuledTables(runs, rules);
   std::vector<TextRun> bodyRuns;
   bodyRuns.reserve(runs.size());
+  std::vector<Block> turned;
   for (const TextRun& run : runs) {
-    if (std::none_of(regions.begin(), regions.end(), [&](const TableRegion& r) { return insideTable(run, r); })) {
+    if (run.rotation != 0) {
+      turned.push_back(turnedBlock(run));
+    } else if (std::none_of(regions.begin(), regions.end(), [&](const TableRegion& r) { return insideTable(run, r); })) {
       bodyRuns.push_back(run);
     }
   }
@@ -156,6 +176,8 @@ RebuiltDocument assemble(const std::vector<TextRun>& runs, const std::vector<Pag
   for (TableRegion& region : findTables(lines)) regions.push_back(std::move(region));
   placeForReading(lines, regions);
   std::vector<Block> blocks = buildBlocks(lines);
+  std::erase_if(turned, [](const Block& block) { return block.text.empty(); });
+  blocks.insert(blocks.end(), std::make_move_iterator(turned.begin()), std::make_move_iterator(turned.end()));
   const bool columns = std::any_of(blocks.begin(), blocks.end(), [](const Block& block) { return block.column != 0; });
 
   RebuiltDocument document;
