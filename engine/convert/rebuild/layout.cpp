@@ -30,13 +30,19 @@ std::vector<Span> spansOfSortedRuns(const std::vector<TextRun>& runs) {
     spans.back().text += piece;
   };
   const auto endsInSpace = [&] { return !spans.empty() && endsWithSpace(spans.back().text); };
-  append(repairText(runs.front().text), runs.front());
+  std::string repaired;
+  const auto repairedText = [&](const std::string& text) -> const std::string& {
+    if (!needsRepair(text)) return text;
+    repaired = repairText(text);
+    return repaired;
+  };
+  append(repairedText(runs.front().text), runs.front());
   double letterGapSum = 0;
   int letterGapCount = 0;
   for (std::size_t i = 1; i < runs.size(); ++i) {
     const TextRun& previous = runs[i - 1];
     const TextRun& run = runs[i];
-    const std::string piece = repairText(run.text);
+    const std::string& piece = repairedText(run.text);
     const double gap = run.x - runEnd(previous);
     double size = std::max(previous.fontSize, run.fontSize);
     if (size == 0) size = 12;

@@ -147,6 +147,8 @@ std::string repairLetterSpacing(std::string_view text) {
   return collapseSpaces(joined);
 }
 
+bool needsRepair(std::string_view text) { return mayHaveSymbolGlyphs(text) || isLetterSpaced(text); }
+
 std::string repairText(std::string_view text) {
   return mayHaveSymbolGlyphs(text) ? repairLetterSpacing(replaceSymbolGlyphs(text)) : repairLetterSpacing(text);
 }

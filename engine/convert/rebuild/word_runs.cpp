@@ -146,6 +146,8 @@ std::vector<TextRun> runsFromWords(const pdf::PageWords& words, int page, pdf::P
     const double left = line.words.front().xMin;
     const double right = line.words.back().xMax;
     const bool justified = isJustified(line);
+    std::size_t lineLength = 0;
+    for (const pdf::TextWord& word : line.words) lineLength += word.text.size() + 1;
     bool open = false;
     bool spaceBefore = false;
     for (const pdf::TextWord& word : line.words) {
@@ -169,13 +171,16 @@ std::vector<TextRun> runsFromWords(const pdf::PageWords& words, int page, pdf::P
       } else {
         if (open && spaceBefore) runs.back().text.push_back(' ');
         runs.push_back(startRun(word, style, page, size, lineNumber));
+        runs.back().text.reserve(lineLength);
         open = true;
       }
       spaceBefore = word.spaceAfter;
     }
     ++lineNumber;
   }
-  for (TextRun& run : runs) run.text = repairText(run.text);
+  for (TextRun& run : runs) {
+    if (needsRepair(run.text)) run.text = repairText(run.text);
+  }
   return runs;
 }
 
