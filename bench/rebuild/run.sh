@@ -2,6 +2,7 @@
 # PDF rebuild of a 100-page text PDF, one run each on the same file: ours
 # against pdftotext (text only) and LibreOffice's PDF import to DOCX. Then the
 # peak memory of ours on 500 pages. Prints seconds, pages/s and ratios, then
+# the CPU time of the whole pryn process against pdftotext's (cpu_ratio.py) and
 # the fidelity on the real-producer corpus (fidelity.py) when pryn is built.
 # SKIP_SOFFICE=1 leaves LibreOffice out (it takes minutes on a busy machine).
 set -euo pipefail
@@ -43,5 +44,7 @@ awk '
   }' "$work/results"
 
 if [ -x "$BUILD_DIR/cli/pryn" ]; then
+  # The whole pryn process's CPU time against pdftotext's, on the text PDF and a two-column paper.
+  python3 cpu_ratio.py --build "$BUILD_DIR" "$work/text-100.pdf" ../../tests/fixtures/real-pdf/pdftex.pdf
   python3 fidelity.py --build "$BUILD_DIR"
 fi

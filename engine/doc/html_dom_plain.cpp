@@ -66,6 +66,9 @@ bool isPlainCharacter(char32_t c) {
   return c <= 0x10FFFF;
 }
 
+// Printable ASCII other than a reference's start, tab and line feed: copied as they are.
+bool isPlainAscii(char c) { return (c >= 0x20 && c < 0x7F && c != '&') || c == '\t' || c == '\n'; }
+
 // Reads text or an attribute value up to one of `stops`, decoding character
 // references; false for anything the parser would change.
 class TextReader {
@@ -74,6 +77,14 @@ class TextReader {
 
   bool read(std::size_t& at, std::string_view stops, std::string& out) const {
     while (at < html_.size() && stops.find(html_[at]) == std::string_view::npos) {
+      // Plain ASCII text is copied a stretch at a time.
+      std::size_t end = at;
+      while (end < html_.size() && isPlainAscii(html_[end]) && stops.find(html_[end]) == std::string_view::npos) ++end;
+      if (end > at) {
+        out.append(html_, at, end - at);
+        at = end;
+        continue;
+      }
       unsigned char byte = static_cast<unsigned char>(html_[at]);
       if (byte == '&') {
         if (!reference(at, out)) return false;

@@ -15,7 +15,9 @@ const char* ligatureLetters(Unicode u) {
 
 void appendUnicode(std::string& out, const Unicode* u, int uLen) {
   for (int i = 0; i < uLen; ++i) {
-    if (const char* letters = ligatureLetters(u[i])) {
+    if (u[i] < 0x80 && u[i] != 0) {
+      out.push_back(static_cast<char>(u[i]));
+    } else if (const char* letters = ligatureLetters(u[i])) {
       out += letters;
     } else if (u[i] != 0 && u[i] <= 0x10FFFF && (u[i] < 0xD800 || u[i] > 0xDFFF)) {
       appendUtf8(out, u[i]);

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "base/ascii.h"
 #include "pdf/glyph_text.h"
@@ -38,8 +40,33 @@ bool italicFont(const TextFontInfo* info, const std::string& name) {
   return (info && info->isItalic()) || nameHas(name, {"italic", "oblique", "cmti", "cmsl", "-it"});
 }
 
-TextWord wordOf(const ::TextWord& word, double pageHeight) {
+// What a word takes from its font, worked out once per font of the page.
+struct FontLook {
+  std::string name;
+  bool bold = false;
+  bool italic = false;
+};
+
+class FontLooks {
+ public:
+  const FontLook& of(const TextFontInfo* info) {
+    for (const auto& [known, look] : looks_) {
+      if (known == info) return look;
+    }
+    FontLook look;
+    if (info && info->getFontName()) look.name = withoutSubsetTag(info->getFontName()->toStr());
+    look.bold = boldFont(info, look.name);
+    look.italic = italicFont(info, look.name);
+    return looks_.emplace_back(info, std::move(look)).second;
+  }
+
+ private:
+  std::vector<std::pair<const TextFontInfo*, FontLook>> looks_;
+};
+
+TextWord wordOf(const ::TextWord& word, double pageHeight, FontLooks& fonts) {
   TextWord out;
+  out.text.reserve(static_cast<std::size_t>(word.getLength()));
   for (int i = 0; i < word.getLength(); ++i) appendUnicode(out.text, word.getChar(i), 1);
   double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
   word.getBBox(&xMin, &yMin, &xMax, &yMax);
@@ -50,10 +77,10 @@ TextWord wordOf(const ::TextWord& word, double pageHeight) {
   out.rotation = word.getRotation();
   out.baseline = out.rotation % 2 == 0 ? pageHeight - word.getBaseline() : word.getBaseline();
   out.fontSize = word.getFontSize();
-  const TextFontInfo* info = word.getFontInfo(0);
-  if (info && info->getFontName()) out.fontName = withoutSubsetTag(info->getFontName()->toStr());
-  out.bold = boldFont(info, out.fontName);
-  out.italic = italicFont(info, out.fontName);
+  const FontLook& look = fonts.of(word.getFontInfo(0));
+  out.fontName = look.name;
+  out.bold = look.bold;
+  out.italic = look.italic;
   double r = 0, g = 0, b = 0;
   word.getColor(&r, &g, &b);
   const auto channel = [](double c) { return static_cast<std::uint32_t>(std::clamp(std::lround(c * 255), 0L, 255L)); };
@@ -161,12 +188,13 @@ void WordDevice::keepFilledRectangles(GfxState* state) {
 PageContent WordDevice::takeContent() {
   PageContent content;
   PageWords& page = content.words;
+  FontLooks fonts;
   for (const TextFlow* flow = getFlows(); flow; flow = flow->getNext()) {
     for (const TextBlock* block = flow->getBlocks(); block; block = block->getNext()) {
       for (const ::TextLine* line = block->getLines(); line; line = line->getNext()) {
         WordLine out;
         for (const ::TextWord* word = line->getWords(); word; word = word->getNext()) {
-          TextWord converted = wordOf(*word, pageHeight_);
+          TextWord converted = wordOf(*word, pageHeight_, fonts);
           if (!converted.text.empty()) out.words.push_back(std::move(converted));
         }
         if (!out.words.empty()) page.lines.push_back(std::move(out));

@@ -128,6 +128,21 @@ TEST(Blocks, AFullWidthTitleAboveTwoColumnsComesFirst) {
   EXPECT_NE(documentHtml(document).find("</p>\n<hr />\n<p"), std::string::npos);
 }
 
+TEST(Blocks, TurnedTextBesideTheBodyIsReadFirstAndLeavesParagraphsWhole) {
+  std::vector<TextRun> runs = body(700, 6);
+  TextRun label = run("Preprint 2612.01234 submitted 13 December 2026", 20, 560, 12, 1, 12);
+  label.rotation = 3;
+  label.height = 300;
+  runs.push_back(label);
+  const RebuiltDocument document = assemble(runs, {});
+  const std::vector<Block>& blocks = document.pages[0].blocks;
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks[0].text, "Preprint 2612.01234 submitted 13 December 2026");
+  EXPECT_EQ(blocks[0].kind, BlockKind::Paragraph);
+  EXPECT_EQ(blocks[1].text.rfind("This is an ordinary line", 0), 0u);
+  EXPECT_EQ(blocks[1].text.find("Preprint"), std::string::npos);
+}
+
 TEST(DocumentHtml, PageMarkersOnlyBetweenPagesWithContent) {
   const auto markers = [](const std::vector<TextRun>& runs) {
     const std::string html = documentHtml(assemble(runs, {}));

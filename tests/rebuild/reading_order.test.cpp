@@ -95,6 +95,32 @@ TEST(RunningHeads, RepeatedHeadsAndPageNumbersInTheMarginsAreLeftOut) {
   for (const Line& line : kept) EXPECT_EQ(line.text.rfind("Body text", 0), 0u) << line.text;
 }
 
+TEST(RunningHeads, PageNumbersInTheirCommonFormsAreLeftOut) {
+  struct Case {
+    std::vector<std::string> footers;  // pages 1, 2, 3
+    bool leftOut;
+  };
+  const std::vector<Case> cases = {
+      {{"1", "2", "3"}, true},
+      {{"Page 1 of 3", "Page 2 of 3", "page 3 of 3"}, true},
+      {{"\u2013 1 \u2013", "\u2014 2 \u2014", "(3)"}, true},
+      {{"[1]", "2/3", "3 / 3"}, true},
+      {{"i", "ii", "III"}, true},
+      {{"12345", "12346", "12347"}, false},
+      {{"1 a", "2 b", "3 c"}, false},
+      {{"Page", "Page two", "of 3"}, false},
+  };
+  for (const Case& test : cases) {
+    std::vector<Line> lines;
+    for (int page = 1; page <= 3; ++page) {
+      lines.push_back(pageLine("Body text " + std::string(page, 'x'), page, 600));
+      lines.push_back(pageLine("More body text " + std::string(page, 'y'), page, 400));
+      lines.push_back(pageLine(test.footers[page - 1], page, 30));
+    }
+    EXPECT_EQ(withoutRunningHeads(lines).size(), test.leftOut ? 6u : 9u) << test.footers[0];
+  }
+}
+
 TEST(RunningHeads, OnePageTextRepeatedInTheBodyAndTableCellsInTheMarginStay) {
   EXPECT_EQ(withoutRunningHeads({pageLine("7", 1, 30), pageLine("Body", 1, 400)}).size(), 2u);
   std::vector<Line> lastRows;

@@ -69,6 +69,20 @@ TEST(RealPdf, TwoColumnPagesReadColumnByColumn) {
   }
 }
 
+TEST(RealPdf, AMarginLabelTurnedUpThePageStaysWholeAndOutOfTheColumns) {
+  for (const char* producer : {"pdftex", "cairo"}) {
+    const RebuildResult result = rebuildFixture(producer);
+    const std::vector<Block>& firstPage = result.document.pages.at(0).blocks;
+    ASSERT_GE(firstPage.size(), 2u) << producer;
+    EXPECT_EQ(firstPage[0].text, "Preprint 2612.01234 submitted 13 December 2026") << producer;
+    EXPECT_EQ(firstPage[0].kind, BlockKind::Paragraph) << producer;
+    EXPECT_EQ(firstPage[1].text, "How People Read Line Graphs") << producer;
+    for (std::size_t i = 1; i < firstPage.size(); ++i) {
+      EXPECT_EQ(firstPage[i].text.find("Preprint"), std::string::npos) << producer << ": " << firstPage[i].text;
+    }
+  }
+}
+
 TEST(RealPdf, RuledTableWithAMergedHeaderCell) {
   for (const char* producer : {"pdftex", "libreoffice", "groff", "weasyprint", "cairo"}) {
     const RebuildResult result = rebuildFixture(producer);

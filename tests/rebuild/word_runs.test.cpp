@@ -42,6 +42,31 @@ TEST(WordRuns, WordsOfOneLookJoinWithTheirSpacesAndWideGapsOrNewLooksSplit) {
   EXPECT_DOUBLE_EQ(runs[0].style.fontSize, 10);
 }
 
+TEST(WordRuns, ATurnedLineIsOneRunWithItsBox) {
+  pdf::PageWords page;
+  pdf::WordLine label;
+  // Read bottom to top up the left margin: each word is tall and narrow.
+  for (int i = 0; i < 3; ++i) {
+    pdf::TextWord turned = word(i == 1 ? "2612.01234" : "Preprint", 20, 32, i < 2);
+    turned.rotation = 3;
+    turned.yMin = 200 + 60.0 * i;
+    turned.yMax = 250 + 60.0 * i;
+    turned.baseline = 30;
+    label.words.push_back(turned);
+  }
+  page.lines.push_back(label);
+  page.lines.push_back({{word("Body", 72, 95)}});
+  const std::vector<TextRun> runs = runsFromWords(page, 1, {612, 792});
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].text, "Preprint 2612.01234 Preprint");
+  EXPECT_EQ(runs[0].rotation, 3);
+  EXPECT_DOUBLE_EQ(runs[0].x, 20);
+  EXPECT_DOUBLE_EQ(runs[0].y, 200);
+  EXPECT_DOUBLE_EQ(runs[0].height, 170);
+  EXPECT_NE(runs[0].line, runs[1].line);
+  EXPECT_EQ(runs[1].rotation, 0);
+}
+
 TEST(WordRuns, AJustifiedLineKeepsItsEvenWideGapsAsSpaces) {
   pdf::PageWords page;
   pdf::WordLine line;

@@ -80,6 +80,23 @@ std::vector<TableRegion> findTables(std::vector<Line>& lines) {
   return regions;
 }
 
+// Turned text (a label up the margin) is read on its own before the page's
+// body, so it never lands inside a paragraph or a column.
+constexpr int kTurnedZone = -1;
+
+Block turnedBlock(const TextRun& run) {
+  Block block;
+  TextStyle style = run.style;
+  style.fontSize = run.fontSize;
+  block.spans = collapseSpans({Span{run.text, style}});
+  block.text = spansText(block.spans);
+  block.fontSize = run.fontSize;
+  block.page = run.page;
+  block.zone = kTurnedZone;
+  block.y = run.y + run.height;
+  return block;
+}
+
 void orderForReading(std::vector<Block>& blocks) {
   std::stable_sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) {
     if (a.zone != b.zone) return a.zone < b.zone;
@@ -145,8 +162,12 @@ RebuiltDocument assemble(const std::vector<TextRun>& runs, const std::vector<Pag
                          const std::vector<Rule>& rules) {
   std::vector<TableRegion> regions = findRuledTables(runs, rules);
   std::vector<TextRun> bodyRuns;
+  bodyRuns.reserve(runs.size());
+  std::vector<Block> turned;
   for (const TextRun& run : runs) {
-    if (std::none_of(regions.begin(), regions.end(), [&](const TableRegion& r) { return insideTable(run, r); })) {
+    if (run.rotation != 0) {
+      turned.push_back(turnedBlock(run));
+    } else if (std::none_of(regions.begin(), regions.end(), [&](const TableRegion& r) { return insideTable(run, r); })) {
       bodyRuns.push_back(run);
     }
   }
@@ -155,6 +176,9 @@ RebuiltDocument assemble(const std::vector<TextRun>& runs, const std::vector<Pag
   for (TableRegion& region : findTables(lines)) regions.push_back(std::move(region));
   placeForReading(lines, regions);
   std::vector<Block> blocks = buildBlocks(lines);
+  std::erase_if(turned, [](const Block& block) { return block.text.empty(); });
+  blocks.insert(blocks.end(), std::make_move_iterator(turned.begin()), std::make_move_iterator(turned.end()));
+  const bool columns = std::any_of(blocks.begin(), blocks.end(), [](const Block& block) { return block.column != 0; });
 
   RebuiltDocument document;
   for (const TextRun& run : runs) document.pageCount = std::max(document.pageCount, run.page);
@@ -168,8 +192,8 @@ RebuiltDocument assemble(const std::vector<TextRun>& runs, const std::vector<Pag
       page.width = firstRun->pageWidth;
       page.height = firstRun->pageHeight;
     }
-    for (const Block& block : blocks) {
-      if (block.page == number) page.blocks.push_back(block);
+    for (Block& block : blocks) {
+      if (block.page == number) page.blocks.push_back(std::move(block));
     }
     for (const TableRegion& region : regions) {
       if (region.page == number) page.blocks.push_back(region.block);
@@ -183,9 +207,7 @@ RebuiltDocument assemble(const std::vector<TextRun>& runs, const std::vector<Pag
 
   if (runs.empty()) document.warnings.emplace_back(kNoTextWarning);
   if (!regions.empty()) document.warnings.emplace_back(kTableWarning);
-  if (std::any_of(blocks.begin(), blocks.end(), [](const Block& block) { return block.column != 0; })) {
-    document.warnings.emplace_back(kColumnsWarning);
-  }
+  if (columns) document.warnings.emplace_back(kColumnsWarning);
   return document;
 }
 

@@ -20,8 +20,48 @@ void sortByX(std::vector<TextRun>& runs) {
   std::stable_sort(runs.begin(), runs.end(), [](const TextRun& a, const TextRun& b) { return a.x < b.x; });
 }
 
+std::vector<Span> spansOfSortedRuns(const std::vector<TextRun>& runs) {
+  if (runs.empty()) return {};
+  std::vector<Span> spans;
+  const auto append = [&](const std::string& piece, const TextRun& run) {
+    TextStyle style = run.style;
+    style.fontSize = run.fontSize;
+    if (spans.empty() || !(spans.back().style == style)) spans.push_back(Span{{}, style});
+    spans.back().text += piece;
+  };
+  const auto endsInSpace = [&] { return !spans.empty() && endsWithSpace(spans.back().text); };
+  std::string repaired;
+  const auto repairedText = [&](const std::string& text) -> const std::string& {
+    if (!needsRepair(text)) return text;
+    repaired = repairText(text);
+    return repaired;
+  };
+  append(repairedText(runs.front().text), runs.front());
+  double letterGapSum = 0;
+  int letterGapCount = 0;
+  for (std::size_t i = 1; i < runs.size(); ++i) {
+    const TextRun& previous = runs[i - 1];
+    const TextRun& run = runs[i];
+    const std::string& piece = repairedText(run.text);
+    const double gap = run.x - runEnd(previous);
+    double size = std::max(previous.fontSize, run.fontSize);
+    if (size == 0) size = 12;
+    if (isSingleLetterOrDigit(previous.text) && isSingleLetterOrDigit(run.text) && gap < 0.9 * size) {
+      const bool wideJump = letterGapCount > 0 && gap > 1.85 * (letterGapSum / letterGapCount) && gap > 0.55 * size;
+      if (wideJump && !endsInSpace() && !startsWithSpace(piece)) append(" ", previous);
+      append(piece, run);
+      letterGapSum += gap;
+      ++letterGapCount;
+      continue;
+    }
+    if (gap > std::max(1.2, 0.22 * size) && !endsInSpace() && !startsWithSpace(piece)) append(" ", previous);
+    append(piece, run);
+  }
+  return collapseSpans(std::move(spans));
+}
+
+// `runs` are sorted by x.
 Line makeLine(std::vector<TextRun> runs) {
-  sortByX(runs);
   Line line;
   line.page = runs.front().page;
   line.x = runs.front().x;
@@ -35,7 +75,7 @@ Line makeLine(std::vector<TextRun> runs) {
     line.fontSize = std::max(line.fontSize, run.fontSize);
   }
   line.width = right - line.x;
-  line.spans = joinRunSpans(runs);
+  line.spans = spansOfSortedRuns(runs);
   line.text = spansText(line.spans);
   line.runs = std::move(runs);
   return line;
@@ -47,7 +87,7 @@ std::vector<std::vector<TextRun>> splitAtGutters(std::vector<TextRun> runs) {
   std::vector<std::vector<TextRun>> parts(1);
   for (std::size_t i = 0; i < runs.size(); ++i) {
     if (i > 0) {
-      const TextRun& previous = runs[i - 1];
+      const TextRun& previous = parts.back().back();
       const double gap = runs[i].x - runEnd(previous);
       const double middle = runEnd(previous) + gap / 2;
       const double pageWidth = runs[i].pageWidth;
@@ -56,7 +96,7 @@ std::vector<std::vector<TextRun>> splitAtGutters(std::vector<TextRun> runs) {
         parts.emplace_back();
       }
     }
-    parts.back().push_back(runs[i]);
+    parts.back().push_back(std::move(runs[i]));
   }
   return parts;
 }
@@ -123,38 +163,8 @@ void sortRunsForReading(std::vector<TextRun>& runs) {
 }
 
 std::vector<Span> joinRunSpans(std::vector<TextRun> runs) {
-  if (runs.empty()) return {};
   sortByX(runs);
-  std::vector<Span> spans;
-  const auto append = [&](const std::string& piece, const TextRun& run) {
-    TextStyle style = run.style;
-    style.fontSize = run.fontSize;
-    if (spans.empty() || !(spans.back().style == style)) spans.push_back(Span{{}, style});
-    spans.back().text += piece;
-  };
-  const auto endsInSpace = [&] { return !spans.empty() && endsWithSpace(spans.back().text); };
-  append(repairText(runs.front().text), runs.front());
-  double letterGapSum = 0;
-  int letterGapCount = 0;
-  for (std::size_t i = 1; i < runs.size(); ++i) {
-    const TextRun& previous = runs[i - 1];
-    const TextRun& run = runs[i];
-    const std::string piece = repairText(run.text);
-    const double gap = run.x - runEnd(previous);
-    double size = std::max(previous.fontSize, run.fontSize);
-    if (size == 0) size = 12;
-    if (isSingleLetterOrDigit(previous.text) && isSingleLetterOrDigit(run.text) && gap < 0.9 * size) {
-      const bool wideJump = letterGapCount > 0 && gap > 1.85 * (letterGapSum / letterGapCount) && gap > 0.55 * size;
-      if (wideJump && !endsInSpace() && !startsWithSpace(piece)) append(" ", previous);
-      append(piece, run);
-      letterGapSum += gap;
-      ++letterGapCount;
-      continue;
-    }
-    if (gap > std::max(1.2, 0.22 * size) && !endsInSpace() && !startsWithSpace(piece)) append(" ", previous);
-    append(piece, run);
-  }
-  return collapseSpans(std::move(spans));
+  return spansOfSortedRuns(runs);
 }
 
 std::string spansText(const std::vector<Span>& spans) {
@@ -169,6 +179,7 @@ std::vector<Span> collapseSpans(std::vector<Span> spans) {
   bool any = false;
   for (Span& span : spans) {
     std::string text;
+    text.reserve(span.text.size() + 1);
     for (char c : span.text) {
       if (c == ' ' || c == '\t') {
         pendingSpace = true;
@@ -214,6 +225,7 @@ std::vector<Line> buildLines(std::vector<TextRun> runs) {
     grouped.back().push_back(std::move(run));
   }
   std::vector<Line> lines;
+  lines.reserve(grouped.size());
   for (std::vector<TextRun>& group : grouped) {
     for (std::vector<TextRun>& part : splitAtGutters(std::move(group))) {
       Line line = makeLine(std::move(part));

@@ -4,8 +4,9 @@
 #include <cctype>
 #include <cmath>
 #include <map>
-#include <regex>
+#include <initializer_list>
 #include <set>
+#include <string_view>
 
 #include "base/ascii.h"
 
@@ -30,10 +31,65 @@ std::string keyOf(const std::string& text) {
   return key;
 }
 
-bool isPageNumber(const std::string& text) {
-  static const std::regex number(R"(^\s*(page\s+)?[-–—(\[]?\s*(\d{1,4}|[ivxlc]{1,6})\s*[-–—)\]]?(\s*(of|/)\s*\d{1,4})?\s*$)",
-                                 std::regex::icase);
-  return std::regex_match(text, number);
+// Reads a text from its front, one expected part after another.
+class PartReader {
+ public:
+  explicit PartReader(std::string_view text) : rest_(text) {}
+
+  bool atEnd() const { return rest_.empty(); }
+
+  std::size_t spaces() { return takeWhile([](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }); }
+
+  bool word(std::string_view expected) {
+    if (rest_.size() < expected.size() || !equalsIgnoringAsciiCase(rest_.substr(0, expected.size()), expected)) {
+      return false;
+    }
+    rest_.remove_prefix(expected.size());
+    return true;
+  }
+
+  bool oneOf(std::initializer_list<std::string_view> marks) {
+    return std::any_of(marks.begin(), marks.end(), [&](std::string_view mark) { return word(mark); });
+  }
+
+  template <typename Accepts>
+  std::size_t takeWhile(Accepts accepts) {
+    std::size_t count = 0;
+    while (count < rest_.size() && accepts(rest_[count])) ++count;
+    rest_.remove_prefix(count);
+    return count;
+  }
+
+ private:
+  std::string_view rest_;
+};
+
+bool isRomanDigit(char c) { return std::string_view("ivxlc").find(asciiLower(c)) != std::string_view::npos; }
+
+// "7", "- 7 -", "– 7 –", "(vii)", "Page 7", "Page 7 of 12", "7/12".
+bool isPageNumber(std::string_view text) {
+  PartReader reader(text);
+  reader.spaces();
+  PartReader withoutPage = reader;
+  if (!reader.word("page") || reader.spaces() == 0) reader = withoutPage;
+  reader.oneOf({"-", "\u2013", "\u2014", "(", "["});
+  reader.spaces();
+  const std::size_t digits = reader.takeWhile(isAsciiDigit);
+  if (digits > 4) return false;
+  if (digits == 0) {
+    const std::size_t romanDigits = reader.takeWhile(isRomanDigit);
+    if (romanDigits == 0 || romanDigits > 6) return false;
+  }
+  reader.spaces();
+  reader.oneOf({"-", "\u2013", "\u2014", ")", "]"});
+  reader.spaces();
+  if (reader.oneOf({"of", "/"})) {
+    reader.spaces();
+    const std::size_t total = reader.takeWhile(isAsciiDigit);
+    if (total == 0 || total > 4) return false;
+    reader.spaces();
+  }
+  return reader.atEnd();
 }
 
 // The page's lines in its top or bottom margin that are among the outermost ones there.
@@ -87,6 +143,7 @@ std::vector<Line> withoutRunningHeads(std::vector<Line> lines) {
   std::vector<bool> dropped(lines.size(), false);
   for (std::size_t i = 0; i < lines.size(); ++i) dropped[i] = repeated[i] || (numbers[i] && alone(i));
   std::vector<Line> kept;
+  kept.reserve(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!dropped[i]) kept.push_back(std::move(lines[i]));
   }

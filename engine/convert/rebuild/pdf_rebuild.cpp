@@ -22,7 +22,10 @@ constexpr std::size_t kMostScannedRenderings = 100;
 std::vector<int> scannedPagesOf(const std::vector<TextRun>& runs, int pageCount) {
   std::vector<std::size_t> visible(static_cast<std::size_t>(pageCount) + 1, 0);
   for (const TextRun& run : runs) {
-    if (run.page >= 1 && run.page <= pageCount) visible[run.page] += visibleCharacterCount(run.text);
+    // Counting stops once a page has enough text.
+    if (run.page >= 1 && run.page <= pageCount && visible[run.page] < kScannedBelowCharacters) {
+      visible[run.page] += visibleCharacterCount(run.text);
+    }
   }
   std::vector<int> scanned;
   for (int page = 1; page <= pageCount; ++page) {

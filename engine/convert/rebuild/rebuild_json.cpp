@@ -58,7 +58,8 @@ nlohmann::json toJson(const TextRun& run) {
           {"y", run.y},               {"width", run.width},
           {"height", run.height},     {"fontName", run.fontName},
           {"fontSize", run.fontSize}, {"page", run.page},
-          {"pageWidth", run.pageWidth}, {"pageHeight", run.pageHeight}};
+          {"pageWidth", run.pageWidth}, {"pageHeight", run.pageHeight},
+          {"rotation", run.rotation}};
 }
 
 nlohmann::json toJson(const PagePicture& picture) {
@@ -123,6 +124,7 @@ std::vector<TextRun> runsFromJson(const nlohmann::json& value) {
     run.page = readPage(item, kRunsNotValid);
     readField(item, "pageWidth", run.pageWidth);
     readField(item, "pageHeight", run.pageHeight);
+    readField(item, "rotation", run.rotation);
     return run;
   });
 }

@@ -40,6 +40,9 @@ struct TextRun {
   double pageHeight = 792;
   TextStyle style;  // marks; the size that counts is fontSize
   int line = -1;    // the page's line the run belongs to, -1 when unknown (OCR)
+  // Quarter turns of turned text (a label up the margin is 3): a whole turned
+  // line is one run, whose x, y, width and height are its box.
+  int rotation = 0;
 };
 
 // A straight line or thin rectangle drawn on a page (a rule or cell border),

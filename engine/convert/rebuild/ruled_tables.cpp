@@ -150,6 +150,7 @@ std::vector<Rule> rulesOf(const std::vector<pdf::DrawnShape>& shapes, int page) 
 }
 
 bool insideTable(const TextRun& run, const TableRegion& region) {
+  if (run.rotation != 0) return false;
   const double x = run.x + run.width / 2, y = run.y + 0.3 * run.fontSize;
   return run.page == region.page && x > region.xLeft && x < region.xRight && y < region.yTop && y > region.yBottom;
 }
@@ -157,8 +158,11 @@ bool insideTable(const TextRun& run, const TableRegion& region) {
 std::vector<TableRegion> findRuledTables(const std::vector<TextRun>& runs, const std::vector<Rule>& rules) {
   std::map<int, std::vector<Rule>> rulesByPage;
   for (const Rule& rule : rules) rulesByPage[rule.page].push_back(rule);
+  // Turned text stays out of tables.
   std::map<int, std::vector<TextRun>> runsByPage;
-  for (const TextRun& run : runs) runsByPage[run.page].push_back(run);
+  for (const TextRun& run : runs) {
+    if (run.rotation == 0 && rulesByPage.count(run.page) > 0) runsByPage[run.page].push_back(run);
+  }
   std::vector<TableRegion> regions;
   for (const auto& [page, pageRules] : rulesByPage) {
     if (runsByPage[page].empty() || pageRules.size() > kMostRules) continue;

@@ -16,6 +16,7 @@ constexpr int kLeastBands = 5;
 constexpr int kLeastStartsInColumn = 4;
 constexpr int kLeastColumns = 3;
 constexpr int kLeastHitBands = 4;
+constexpr std::size_t kLeastCellsInRow = 3;  // a band filling fewer columns is no table row
 constexpr int kLeastRows = 3;
 // × font size: a gap this wide between runs parts cells (runs already end at
 // gaps this wide, see word_runs.h, so a cell keeps its words).
@@ -67,11 +68,12 @@ std::vector<Cell> cellsOf(const Band& band) {
   }
   std::stable_sort(kept.begin(), kept.end(), [](const TextRun& a, const TextRun& b) { return a.x < b.x; });
   std::vector<Cell> cells;
-  for (std::size_t i = 0; i < kept.size(); ++i) {
-    const bool cut = i == 0 || kept[i].x - (kept[i - 1].x + kept[i - 1].width) >
-                                   kCellGap * std::min(kept[i].fontSize, kept[i - 1].fontSize);
+  for (TextRun& run : kept) {
+    const TextRun* previous = cells.empty() ? nullptr : &cells.back().runs.back();
+    const bool cut = !previous || run.x - (previous->x + previous->width) >
+                                      kCellGap * std::min(run.fontSize, previous->fontSize);
     if (cut) cells.emplace_back();
-    cells.back().runs.push_back(kept[i]);
+    cells.back().runs.push_back(std::move(run));
   }
   return cells;
 }
@@ -208,6 +210,10 @@ std::optional<TableRegion> findPageTable(std::vector<TextRun> pageRuns) {
   const double reference = referenceSize(pageRuns);
   const std::vector<Band> bands = bandsOf(std::move(pageRuns));
   if (bands.size() < static_cast<std::size_t>(kLeastBands)) return std::nullopt;
+  // A row needs a run for each of its cells: without enough such bands there is no table.
+  const auto rowLike = std::count_if(bands.begin(), bands.end(),
+                                     [](const Band& band) { return band.runs.size() >= kLeastCellsInRow; });
+  if (rowLike < kLeastHitBands) return std::nullopt;
 
   std::vector<std::vector<Cell>> cellsByBand;
   for (const Band& band : bands) cellsByBand.push_back(cellsOf(band));
@@ -229,7 +235,7 @@ std::optional<TableRegion> findPageTable(std::vector<TextRun> pageRuns) {
   }
   std::vector<std::size_t> hitBands;
   for (std::size_t b = 0; b < bands.size(); ++b) {
-    if (hits[b] >= 3) hitBands.push_back(b);
+    if (hits[b] >= static_cast<int>(kLeastCellsInRow)) hitBands.push_back(b);
   }
   // The table is the longest stretch of aligned bands (a wrapped cell may
   // leave one band between); a stray aligned line of body text is not.

@@ -25,6 +25,9 @@ constexpr SymbolGlyph kSymbolGlyphs[] = {
     {"\xEE\x82\x9B", "="},             // U+E09B
 };
 
+// Every listed glyph starts with this byte.
+bool mayHaveSymbolGlyphs(std::string_view text) { return text.find('\xEE') != std::string_view::npos; }
+
 std::vector<std::string_view> splitAtSpaces(std::string_view text) {
   std::vector<std::string_view> pieces;
   std::size_t start = 0;
@@ -34,6 +37,22 @@ std::vector<std::string_view> splitAtSpaces(std::string_view text) {
     if (space == std::string_view::npos) return pieces;
     start = space + 1;
   }
+}
+
+// At least 3 pieces between single spaces, mostly (≥ 70 %) one character long.
+bool isLetterSpaced(std::string_view text) {
+  std::size_t pieces = 1, single = 0, pieceCharacters = 0;
+  for (char c : text) {
+    if (c == ' ') {
+      single += pieceCharacters == 1 ? 1 : 0;
+      ++pieces;
+      pieceCharacters = 0;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      ++pieceCharacters;
+    }
+  }
+  single += pieceCharacters == 1 ? 1 : 0;
+  return pieces >= 3 && single * 10 >= pieces * 7;
 }
 
 bool isSplittable(std::string_view letters) {
@@ -54,7 +73,7 @@ bool isWord(std::string_view candidate) {
 }  // namespace
 
 std::string replaceSymbolGlyphs(std::string_view text) {
-  if (text.find('\xEE') == std::string_view::npos) return std::string(text);
+  if (!mayHaveSymbolGlyphs(text)) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
@@ -104,10 +123,8 @@ std::string splitWords(std::string_view letters) {
 }
 
 std::string repairLetterSpacing(std::string_view text) {
+  if (!isLetterSpaced(text)) return std::string(text);
   const std::vector<std::string_view> pieces = splitAtSpaces(text);
-  std::size_t single = 0;
-  for (std::string_view piece : pieces) single += characterCount(piece) == 1 ? 1 : 0;
-  if (pieces.size() < 3 || single * 10 < pieces.size() * 7) return std::string(text);
   std::string joined;
   std::string letters;
   const auto append = [&](std::string_view part) {
@@ -130,7 +147,11 @@ std::string repairLetterSpacing(std::string_view text) {
   return collapseSpaces(joined);
 }
 
-std::string repairText(std::string_view text) { return repairLetterSpacing(replaceSymbolGlyphs(text)); }
+bool needsRepair(std::string_view text) { return mayHaveSymbolGlyphs(text) || isLetterSpaced(text); }
+
+std::string repairText(std::string_view text) {
+  return mayHaveSymbolGlyphs(text) ? repairLetterSpacing(replaceSymbolGlyphs(text)) : repairLetterSpacing(text);
+}
 
 std::string collapseSpaces(std::string_view text) {
   std::string out;

@@ -9,6 +9,10 @@ namespace pryn::rebuild {
 // The whole repair: private-use symbol glyphs first, then letter spacing.
 std::string repairText(std::string_view text);
 
+// Whether repairText would change anything: most text needs no repair, and
+// this answers without copying it.
+bool needsRepair(std::string_view text);
+
 // U+E09D → "→", U+E09F → "×", U+E081 → "(", U+E082 → ")", U+E088 → "-",
 // U+E089 → "–", U+E09B → "="; everything else unchanged.
 std::string replaceSymbolGlyphs(std::string_view text);

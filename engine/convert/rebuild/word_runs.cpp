@@ -102,16 +102,52 @@ bool ruleBetween(const std::vector<pdf::DrawnShape>& rules, double left, double 
   });
 }
 
+// A turned line (a label up the margin, a turned table heading) is one run
+// with its box, never cut into words placed as if they were level.
+TextRun turnedRun(const pdf::WordLine& line, int page, pdf::PageSize size, int lineNumber) {
+  const pdf::TextWord& first = line.words.front();
+  TextStyle style;
+  style.bold = first.bold;
+  style.italic = first.italic;
+  style.colour = first.colour;
+  TextRun run = startRun(first, style, page, size, lineNumber);
+  run.rotation = first.rotation;
+  double xMin = first.xMin, yMin = first.yMin, xMax = first.xMax, yMax = first.yMax;
+  for (std::size_t i = 1; i < line.words.size(); ++i) {
+    const pdf::TextWord& word = line.words[i];
+    if (line.words[i - 1].spaceAfter) run.text.push_back(' ');
+    run.text += word.text;
+    xMin = std::min(xMin, word.xMin);
+    yMin = std::min(yMin, word.yMin);
+    xMax = std::max(xMax, word.xMax);
+    yMax = std::max(yMax, word.yMax);
+  }
+  run.x = xMin;
+  run.y = yMin;
+  run.width = xMax - xMin;
+  run.height = yMax - yMin;
+  return run;
+}
+
 }  // namespace
 
 std::vector<TextRun> runsFromWords(const pdf::PageWords& words, int page, pdf::PageSize size) {
   const std::vector<pdf::DrawnShape> borders = verticalRules(words.shapes);
   std::vector<TextRun> runs;
+  std::size_t wordCount = 0;
+  for (const pdf::WordLine& line : words.lines) wordCount += line.words.size();
+  runs.reserve(wordCount);
   int lineNumber = 0;
   for (const pdf::WordLine& line : words.lines) {
+    if (line.words.front().rotation != 0) {
+      runs.push_back(turnedRun(line, page, size, lineNumber++));
+      continue;
+    }
     const double left = line.words.front().xMin;
     const double right = line.words.back().xMax;
     const bool justified = isJustified(line);
+    std::size_t lineLength = 0;
+    for (const pdf::TextWord& word : line.words) lineLength += word.text.size() + 1;
     bool open = false;
     bool spaceBefore = false;
     for (const pdf::TextWord& word : line.words) {
@@ -135,13 +171,16 @@ std::vector<TextRun> runsFromWords(const pdf::PageWords& words, int page, pdf::P
       } else {
         if (open && spaceBefore) runs.back().text.push_back(' ');
         runs.push_back(startRun(word, style, page, size, lineNumber));
+        runs.back().text.reserve(lineLength);
         open = true;
       }
       spaceBefore = word.spaceAfter;
     }
     ++lineNumber;
   }
-  for (TextRun& run : runs) run.text = repairText(run.text);
+  for (TextRun& run : runs) {
+    if (needsRepair(run.text)) run.text = repairText(run.text);
+  }
   return runs;
 }
 
