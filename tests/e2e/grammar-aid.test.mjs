@@ -111,6 +111,7 @@ test("a rule switched off in Checks takes its issues along; the aid off removes 
 
     await buttonNamed(app, "Checks");
     await app.waitFor(() => app.exec(`return document.querySelectorAll(".review-rule").length > 100`), 10000, "rule list");
+    await sleep(1000); // let the long list be painted before the picture
     screenshot("grammar-panel-checks");
     await app.exec(
       `const rule = [...document.querySelectorAll(".review-rule")].find((r) => r.querySelector("strong").textContent === "PronounVerbAgreement");

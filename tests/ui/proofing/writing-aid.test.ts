@@ -24,9 +24,9 @@ const GO: Issue = {
 function fakeChecker(lintIssues: (text: string) => Promise<Issue[]>) {
   return {
     lintIssues: vi.fn(lintIssues),
-    ignoreLintHash: vi.fn(async () => undefined),
+    ignoreIssue: vi.fn(async () => undefined),
     exportIgnoredLints: vi.fn(async () => "[42]"),
-  } as unknown as Checker & Record<"lintIssues" | "ignoreLintHash" | "exportIgnoredLints", ReturnType<typeof vi.fn>>;
+  } as unknown as Checker & Record<"lintIssues" | "ignoreIssue" | "exportIgnoredLints", ReturnType<typeof vi.fn>>;
 }
 
 let editor: PrynEditor;
@@ -152,7 +152,7 @@ describe("acting on an issue", () => {
     await aid.onIgnore(GO);
     expect(aid.current.issues).toEqual([]);
     expect(underlines()).toEqual([]);
-    expect(checker.ignoreLintHash).toHaveBeenCalledWith("42");
+    expect(checker.ignoreIssue).toHaveBeenCalledWith(GO.id);
     expect(localStorage.getItem("zorel.harper.ignored")).toBe("[42]");
   });
 });

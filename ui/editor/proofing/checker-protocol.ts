@@ -10,10 +10,10 @@ export interface CheckerCalls {
   getLintConfig(): LintConfig;
   setLintConfig(config: LintConfig): void;
   getLintDescriptions(): Record<string, string>;
-  /** Lints plain text and turns each lint into an issue, context hash included. */
+  /** Lints plain text and turns each lint into an issue (with the fallback hash). */
   lintIssues(text: string): Issue[];
-  /** The hash as decimal text (a 64-bit integer does not survive JSON). */
-  ignoreLintHash(hash: string): void;
+  /** Ignores an issue of the last check by its context hash there; fails for any other id. */
+  ignoreIssue(id: string): void;
   exportIgnoredLints(): string;
   importIgnoredLints(json: string): void;
 }

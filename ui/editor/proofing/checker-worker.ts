@@ -1,6 +1,9 @@
 // The grammar checker's worker: Harper compiled to WebAssembly, loaded on the
 // first request, so the page never compiles or holds the 16 MB module itself.
-// Lints never leave the worker; the page gets plain issues.
+// Lints never leave the worker; the page gets plain issues. The lints of the
+// last check stay here, so that ignoring one can ask for its context hash then:
+// hashing every lint at every check costs several times the check itself
+// (each hash reads the whole text again).
 import { createBinaryModuleFromUrl, LocalLinter, type Lint } from "harper.js";
 import { issueFromLint } from "./issues";
 import type { CheckerAnswer, CheckerCalls, CheckerRequest } from "./checker-protocol";
@@ -10,12 +13,11 @@ const WASM_URL = new URL("harper.wasm", self.location.href).href;
 
 const linter = new LocalLinter({ binary: createBinaryModuleFromUrl(WASM_URL, "slim") });
 
-async function hashOf(text: string, lint: Lint): Promise<bigint | null> {
-  try {
-    return await linter.contextHash(text, lint);
-  } catch {
-    return null;
-  }
+let lastCheck: { text: string; lints: Map<string, Lint> } = { text: "", lints: new Map() };
+
+function keepLastCheck(text: string, lints: Map<string, Lint>): void {
+  for (const lint of lastCheck.lints.values()) lint.free();
+  lastCheck = { text, lints };
 }
 
 const calls: { [K in keyof CheckerCalls]: (...args: Parameters<CheckerCalls[K]>) => Promise<ReturnType<CheckerCalls[K]>> } = {
@@ -25,14 +27,20 @@ const calls: { [K in keyof CheckerCalls]: (...args: Parameters<CheckerCalls[K]>)
   getLintDescriptions: () => linter.getLintDescriptions(),
   async lintIssues(text) {
     const lints = await linter.lint(text, { language: "plaintext" });
-    const issues = [];
-    for (const lint of lints) {
-      issues.push(issueFromLint(lint, await hashOf(text, lint)));
-      lint.free();
-    }
+    const byId = new Map<string, Lint>();
+    const issues = lints.map((lint) => {
+      const issue = issueFromLint(lint, null);
+      byId.set(issue.id, lint);
+      return issue;
+    });
+    keepLastCheck(text, byId);
     return issues;
   },
-  ignoreLintHash: (hash) => linter.ignoreLintHash(BigInt(hash)),
+  async ignoreIssue(id) {
+    const lint = lastCheck.lints.get(id);
+    if (!lint) throw new Error(`No issue ${id} in the last check`);
+    await linter.ignoreLintHash(await linter.contextHash(lastCheck.text, lint));
+  },
   exportIgnoredLints: () => linter.exportIgnoredLints(),
   importIgnoredLints: (json) => linter.importIgnoredLints(json),
 };

@@ -18,7 +18,7 @@ const CALLS: readonly CheckerCall[] = [
   "setLintConfig",
   "getLintDescriptions",
   "lintIssues",
-  "ignoreLintHash",
+  "ignoreIssue",
   "exportIgnoredLints",
   "importIgnoredLints",
 ];

@@ -18,7 +18,10 @@ export interface Issue {
   end: number;
   problem: string;
   suggestions: Suggestion[];
-  /** The checker's context hash in decimal, or start-end-kind when it gave none. */
+  /**
+   * The checker's context hash in decimal when given, else start-end-kind.
+   * Checks give none (the worker hashes an issue only when it is ignored).
+   */
   hash: string;
 }
 

@@ -131,8 +131,8 @@ export class WritingAidController {
     this.publish(this.state.issues.filter((each) => each.id !== issue.id));
     try {
       const checker = await this.checker();
-      // A fallback hash is no number: the issue then comes back at the next check.
-      await checker.ignoreLintHash(issue.hash).catch(() => undefined);
+      // An issue no longer in the checker's last check comes back at the next one.
+      await checker.ignoreIssue(issue.id).catch(() => undefined);
       writePref(PREF_KEYS.harperIgnored, await checker.exportIgnoredLints());
     } catch {
       // Ignoring is a convenience; the issue is already hidden.
