@@ -15,15 +15,25 @@ export function freshHome() {
 
 /** Medians of `runs` starts in ms: `inside` from the process's start to the page's load, `whole` the process. */
 export function startupTimes(binary, runs, home = freshHome()) {
-  const env = { ...process.env, PRYN_BENCH_EXIT_AFTER_LOAD: "1", ...home };
-  const inside = [];
-  const whole = [];
+  return compareStartups([{ binary, home }], runs)[0];
+}
+
+/**
+ * The same for several {binary, home} set-ups, started in turn run after run,
+ * so that a change in the machine's load falls on all of them alike.
+ */
+export function compareStartups(setups, runs) {
+  const times = setups.map(() => ({ inside: [], whole: [] }));
+  const homes = setups.map(({ home }) => home ?? freshHome());
   for (let i = 0; i < runs; i++) {
-    const begin = performance.now();
-    const result = spawnSync(binary, [], { env, encoding: "utf8" });
-    whole.push(performance.now() - begin);
-    const match = /load-finished-ms ([\d.]+)/.exec(result.stdout);
-    if (match) inside.push(Number(match[1]));
+    setups.forEach(({ binary }, which) => {
+      const env = { ...process.env, PRYN_BENCH_EXIT_AFTER_LOAD: "1", ...homes[which] };
+      const begin = performance.now();
+      const result = spawnSync(binary, [], { env, encoding: "utf8" });
+      times[which].whole.push(performance.now() - begin);
+      const match = /load-finished-ms ([\d.]+)/.exec(result.stdout);
+      if (match) times[which].inside.push(Number(match[1]));
+    });
   }
-  return { inside: median(inside), whole: median(whole) };
+  return times.map(({ inside, whole }) => ({ inside: median(inside), whole: median(whole) }));
 }

@@ -8,7 +8,7 @@
 //   and of a build without the aid when PRYN_BASELINE_BINARY names one.
 // Run under X: xvfb-run -a -s "-screen 0 1400x1000x24" node bench/grammar/grammar-bench.mjs
 import { App, appBinary, buttonNamed, sleep } from "../../tests/e2e/harness.mjs";
-import { freshHome, median, startupTimes } from "../startup.mjs";
+import { compareStartups, freshHome, median } from "../startup.mjs";
 
 const PAUSE_MS = 400;
 const SENTENCES = [
@@ -115,15 +115,17 @@ try {
   await app.quit();
 }
 
-const runs = 7;
+const runs = 9;
 const aidOff = freshHome();
 const seeding = await App.launch({ env: aidOff });
 await seeding.exec(`localStorage.setItem("zorel.grammarAid", "0")`);
 await sleep(1000); // let the web view write its storage
 await seeding.quit();
-const startOn = startupTimes(appBinary, runs);
-const startOff = startupTimes(appBinary, runs, aidOff);
-const baseline = process.env.PRYN_BASELINE_BINARY ? startupTimes(process.env.PRYN_BASELINE_BINARY, runs) : null;
+const baselineBinary = process.env.PRYN_BASELINE_BINARY;
+const [startOn, startOff, baseline] = compareStartups(
+  [{ binary: appBinary }, { binary: appBinary, home: aidOff }, ...(baselineBinary ? [{ binary: baselineBinary }] : [])],
+  runs,
+);
 
 console.log(`10-page document (${checks.words} words)`);
 console.log(`  pause → underlines drawn, cold first check   ${checks.cold.toFixed(0).padStart(6)} ms`);
