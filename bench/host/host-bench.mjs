@@ -1,28 +1,8 @@
 // Host benchmarks: start-up to the page's first load, command round trip, and
 // 5 MB through the scheme in each direction, against the JSON-array encoding
 // the documented commands use. Run under X: xvfb-run -a node bench/host/host-bench.mjs
-import { spawnSync } from "node:child_process";
-import { mkdtempSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
 import { App, appBinary } from "../../tests/e2e/harness.mjs";
-
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-
-function startup(runs) {
-  const home = mkdtempSync(join(tmpdir(), "pryn-bench-"));
-  const env = { ...process.env, PRYN_BENCH_EXIT_AFTER_LOAD: "1", XDG_CONFIG_HOME: join(home, "c"), XDG_DATA_HOME: join(home, "d") };
-  const inside = [];
-  const whole = [];
-  for (let i = 0; i < runs; i++) {
-    const begin = performance.now();
-    const result = spawnSync(appBinary, [], { env, encoding: "utf8" });
-    whole.push(performance.now() - begin);
-    const match = /load-finished-ms ([\d.]+)/.exec(result.stdout);
-    if (match) inside.push(Number(match[1]));
-  }
-  return { inside: median(inside), whole: median(whole) };
-}
+import { startupTimes } from "../startup.mjs";
 
 async function pageTimings(app) {
   return app.execAsync(`
@@ -52,7 +32,7 @@ async function pageTimings(app) {
     })().catch((e) => done({ error: String(e) }));`);
 }
 
-const start = startup(7);
+const start = startupTimes(appBinary, 7);
 const app = await App.launch();
 const page = await pageTimings(app);
 await app.quit();

@@ -43,6 +43,7 @@ import { objectKeys } from "./plugins/object-keys";
 import { placeholder } from "./plugins/placeholder";
 import { readableInk } from "./plugins/readable-ink";
 import { trailingParagraph } from "./plugins/trailing-paragraph";
+import { writingLints } from "./plugins/writing-lints";
 import { ImageView } from "./views/image-view";
 import { ShapeView } from "./views/shape-view";
 import { TabView, tabWidths } from "./views/tab-view";
@@ -84,6 +85,7 @@ export function editorPlugins(): Plugin[] {
     tableEditing(),
     placeholder(),
     readableInk(),
+    writingLints(),
   ];
 }
 

@@ -9,6 +9,9 @@ import type { ZoomMode } from "../common/zoom";
 import { EditorWorkspace } from "../editor/page-view/EditorWorkspace";
 import type { PageSettings } from "../editor/page-view/page-settings";
 import { FindBar } from "../editor/find/FindBar";
+import { useWritingAid } from "../editor/proofing/useWritingAid";
+import { ReviewPanel } from "../editor/proofing/ReviewPanel";
+import { LintPopover } from "../editor/proofing/LintPopover";
 
 type EditorHostAction = (editor: PrynEditor) => void;
 const editorHostActions = new Map<string, EditorHostAction>();
@@ -82,11 +85,15 @@ export function EditorHost(props: EditorHostProps) {
   const [version, setVersion] = useState(0);
   const callbacks = useRef(props);
   callbacks.current = props;
+  const { aid, state: aidState } = useWritingAid(editor);
 
   useEffect(() => {
     const editor = createEditor(mount.current!, {
       content: callbacks.current.content || EMPTY_DOCUMENT,
-      onUpdate: ({ text }: { text: string }) => callbacks.current.onUpdate(text),
+      onUpdate: ({ text }: { text: string }) => {
+        callbacks.current.onUpdate(text);
+        aid.scheduleLint();
+      },
       onSelectionChange: () => {
         setVersion((value) => value + 1);
         callbacks.current.onSelectionChange();
@@ -118,10 +125,14 @@ export function EditorHost(props: EditorHostProps) {
     if (props.contentKey === firstKey.current || !editorRef.current) return;
     loadEditorContent(editorRef.current, props.content);
     if (props.focusOnLoad) editorRef.current.focus();
+    aid.scheduleLint();
   }, [props.contentKey]);
 
   const review = {
-    grammarAid: false,
+    grammarAid: aidState.grammarAid,
+    onToggleGrammarAid: () => aid.toggleGrammarAid(),
+    onCheckDocument: () => aid.checkDocument(),
+    onOpenChecks: () => aid.setReviewOpen(true),
     rewriteAvailable: false,
     hasTable: false,
     tracking: false,
@@ -157,10 +168,12 @@ export function EditorHost(props: EditorHostProps) {
         zoomMode={props.zoomMode}
         onZoomChange={props.onZoomChange}
         review={review}
+        aside={aidState.reviewOpen && <ReviewPanel aid={aid} state={aidState} />}
         findBar={
           props.findMode && <FindBar editor={editor} mode={props.findMode} onClose={props.onCloseFind} docVersion={version} />
         }
       />
+      <LintPopover editor={editor} aid={aid} state={aidState} />
     </div>
   );
 }

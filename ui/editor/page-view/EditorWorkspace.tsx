@@ -31,6 +31,8 @@ export interface EditorWorkspaceProps extends PageViewControls {
   review: ReviewActions;
   /** Shown between the toolbar stack and the page area. */
   findBar?: ComponentChildren;
+  /** Shown beside the page area (the review panel). */
+  aside?: ComponentChildren;
 }
 
 const GAP_INCHES = 0.4;
@@ -237,6 +239,7 @@ export function EditorWorkspace(props: EditorWorkspaceProps) {
             </div>
           </div>
         </div>
+        {props.aside}
       </div>
     </div>
   );
