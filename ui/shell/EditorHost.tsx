@@ -12,6 +12,8 @@ import { FindBar } from "../editor/find/FindBar";
 import { useWritingAid } from "../editor/proofing/useWritingAid";
 import { ReviewPanel } from "../editor/proofing/ReviewPanel";
 import { LintPopover } from "../editor/proofing/LintPopover";
+import { useSentenceRewrite } from "../editor/proofing/useSentenceRewrite";
+import { ImproveDialog } from "./ImproveDialog";
 
 type EditorHostAction = (editor: PrynEditor) => void;
 const editorHostActions = new Map<string, EditorHostAction>();
@@ -86,6 +88,7 @@ export function EditorHost(props: EditorHostProps) {
   const callbacks = useRef(props);
   callbacks.current = props;
   const { aid, state: aidState } = useWritingAid(editor);
+  const { rewrite, state: rewriteState } = useSentenceRewrite(editor);
 
   useEffect(() => {
     const editor = createEditor(mount.current!, {
@@ -133,7 +136,8 @@ export function EditorHost(props: EditorHostProps) {
     onToggleGrammarAid: () => aid.toggleGrammarAid(),
     onCheckDocument: () => aid.checkDocument(),
     onOpenChecks: () => aid.setReviewOpen(true),
-    rewriteAvailable: false,
+    rewriteAvailable: rewriteState.improveAvailable,
+    onRewrite: () => rewrite.startImprove(),
     hasTable: false,
     tracking: false,
     ...Object.fromEntries(
@@ -174,6 +178,13 @@ export function EditorHost(props: EditorHostProps) {
         }
       />
       <LintPopover editor={editor} aid={aid} state={aidState} />
+      {rewriteState.improve && (
+        <ImproveDialog
+          improve={rewriteState.improve}
+          onAccept={() => rewrite.acceptImprove()}
+          onDismiss={() => rewrite.dismissImprove()}
+        />
+      )}
     </div>
   );
 }

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { TextSelection } from "prosemirror-state";
 import { undo } from "prosemirror-history";
 import { createEditor, type PrynEditor } from "../../../ui/editor/editor";
@@ -12,6 +12,14 @@ import {
 
 let editor: PrynEditor;
 let rewrite: SentenceRewriteController;
+
+// jsdom lays nothing out; scrolling the selection into view needs rectangles.
+beforeAll(() => {
+  const none = () => [] as unknown as DOMRectList;
+  Element.prototype.getClientRects = none;
+  Range.prototype.getClientRects = none;
+  Range.prototype.getBoundingClientRect = () => new DOMRect();
+});
 
 afterEach(() => {
   rewrite?.dispose();
@@ -62,13 +70,13 @@ describe("improving a sentence", () => {
 
   it("cannot accept a refused reply, and shows failures", async () => {
     const { model, pending } = scriptedModel();
-    setUp("<p>We met.</p>", 2, model);
+    setUp("<p>We met them there.</p>", 2, model);
     rewrite.startImprove();
-    pending[0].resolve("We met Ann.");
+    pending[0].resolve("We met Ann there.");
     await settle();
     expect(rewrite.current.improve?.guard.reasons).toEqual(["new-proper-noun"]);
     rewrite.acceptImprove();
-    expect(text()).toBe("We met.");
+    expect(text()).toBe("We met them there.");
 
     rewrite.dismissImprove();
     rewrite.startImprove();
