@@ -17,7 +17,7 @@ async function chooseImprove(app) {
     () =>
       app.exec(`
         document.querySelector(".floating-menu") ||
-          [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "Review").click();
+          [...document.querySelectorAll("button")].find((b) => b.textContent.trim().startsWith("Review")).click();
         return [...document.querySelectorAll(".floating-menu .menu-item")].some((b) => b.textContent === "Improve this sentence");
       `),
     30000,
@@ -36,11 +36,12 @@ test("a rewrite is compared, refused when it adds a date, and accepted as one un
   const app = await App.launch({ env: { PRYN_TEST_OLLAMA_PORT: String(server.port) } });
   try {
     await typeInBlankDocument(app, ...keysFor("Their are two cats. It is fine."), "ctrl+Home");
+    await app.waitFor(async () => (await editorText(app)) === "Their are two cats. It is fine.", 10000, "the typed text");
 
     server.reply("There are two cats on Monday.");
     await chooseImprove(app);
     await app.waitFor(async () => (await dialogText(app))?.includes("it added dates (monday)"), 30000, "the refusal");
-    assert.equal(server.prompts.at(-1).endsWith('"""\nTheir are two cats.\n"""\n'), true);
+    assert.equal(server.prompts.at(-1).split('"""\n')[1], "Their are two cats.\n");
     assert.equal(await acceptEnabled(app), false);
     screenshot("rewrite-refused");
     app.keys("Escape");

@@ -14,6 +14,8 @@ export function useSentenceRewrite(editor: PrynEditor | null): {
   const [state, setState] = useState(rewrite.current);
   useEffect(() => {
     const stop = rewrite.subscribe(() => setState(rewrite.current));
+    // The first availability answer may have come before this subscription.
+    setState(rewrite.current);
     return () => {
       stop();
       rewrite.dispose();
