@@ -1,7 +1,7 @@
 # Shared by tools/fuzz.sh (CI's short run) and tools/fuzz-campaign.sh (long
 # runs by hand): builds the libFuzzer targets and knows each one's options.
 # Source it from the repository's root.
-FUZZ_BUILD_DIR=build-fuzz
+FUZZ_BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 # Where each target's corpus grows (<dir>/<target>); a long campaign's corpus
 # is worth keeping apart from the build, e.g. FUZZ_CORPUS_DIR=../fuzz-corpus.
 FUZZ_CORPUS_DIR=${FUZZ_CORPUS_DIR:-$FUZZ_BUILD_DIR/corpus}
