@@ -1,9 +1,17 @@
 # Shared by tools/fuzz.sh (CI's short run) and tools/fuzz-campaign.sh (long
 # runs by hand): builds the libFuzzer targets and knows each one's options.
 # Source it from the repository's root.
-FUZZ_BUILD_DIR=build-fuzz
+FUZZ_BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
+# Where each target's corpus grows (<dir>/<target>); a long campaign's corpus
+# is worth keeping apart from the build, e.g. FUZZ_CORPUS_DIR=../fuzz-corpus.
+FUZZ_CORPUS_DIR=${FUZZ_CORPUS_DIR:-$FUZZ_BUILD_DIR/corpus}
 # Undefined behaviour stops a run even where the build's flags would not.
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# A freed block waits in a 64 MB quarantine (not ASan's 256 MB) before reuse:
+# still far more than one input frees, so a use after free within an input is
+# caught, but memory is reused instead of faulting in fresh pages for every
+# allocation, which took a quarter of doc_html's time.
+export ASAN_OPTIONS=quarantine_size_mb=64
 # The font libraries' lifetime caches are not leaks of ours.
 export LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/leak-suppressions.txt:print_suppressions=0
 
@@ -26,22 +34,26 @@ fuzz_build() {
   ninja -C "$FUZZ_BUILD_DIR" "${targets[@]}"
 }
 
-# Prints the libFuzzer arguments of a target, one a line: its corpus, seeds
-# and dictionary, and a -max_len that lets the largest seed in whole (by
-# default libFuzzer cuts inputs at 4 KB; PDF and DOCX seeds are larger).
+# Prints the libFuzzer arguments of a target, one a line: its corpus, seeds,
+# dictionary and options (tests/fixtures/fuzz/<name>.options, one flag a line),
+# and unless those set one, a -max_len that lets the largest seed in whole
+# (by default libFuzzer cuts inputs at 4 KB; PDF and DOCX seeds are larger).
 fuzz_arguments() {
-  local name=$1 corpus="$FUZZ_BUILD_DIR/corpus/$1" seeds="tests/fixtures/fuzz/$1"
+  local name=$1 corpus="$FUZZ_CORPUS_DIR/$1" seeds="tests/fixtures/fuzz/$1" options="tests/fixtures/fuzz/$1.options"
   local largest=0 size file
   mkdir -p "$corpus"
-  if [ -d "$seeds" ]; then
-    for file in "$seeds"/*; do
-      size=$(stat -L -c %s "$file")
-      [ "$size" -gt "$largest" ] && largest=$size
-    done
+  if [ -f "$options" ]; then grep -v '^#' "$options"; fi
+  if [ ! -f "$options" ] || ! grep -q '^-max_len=' "$options"; then
+    if [ -d "$seeds" ]; then
+      for file in "$seeds"/*; do
+        size=$(stat -L -c %s "$file")
+        [ "$size" -gt "$largest" ] && largest=$size
+      done
+    fi
+    local maxLen=$((largest * 2))
+    [ "$maxLen" -lt 16384 ] && maxLen=16384
+    echo "-max_len=$maxLen"
   fi
-  local maxLen=$((largest * 2))
-  [ "$maxLen" -lt 16384 ] && maxLen=16384
-  echo "-max_len=$maxLen"
   # Leaks are looked for once, at exit: checking after every input that
   # allocated more than it freed rescans the whole heap each time, which made
   # doc_html 13 times slower (LeakSanitizer still reports at exit).

@@ -163,8 +163,11 @@ class ParseContext {
       }
       DomId child = frame.nextChild;
       frame.nextChild = dom_[child].next;
-      std::vector<Mark> marks = frame.marks;  // the frame may move when another is pushed
-      addDom(child, marks);
+      if (dom_[child].isText) {
+        addTextNode(dom_[child].text, dom_[child].previous, frame.marks);
+      } else {
+        addElement(child, frame.marks, -1, std::nullopt);  // a copy: the frame may move when another is pushed
+      }
     }
     open_ = 0;
     closeExtra();
@@ -191,11 +194,6 @@ class ParseContext {
       --open_;
     }
     localPreserveWs_ = frame.outerPreserveWs;
-  }
-
-  void addDom(DomId id, const std::vector<Mark>& marks) {
-    if (dom_[id].isText) addTextNode(dom_[id].text, dom_[id].previous, marks);
-    else addElement(id, marks, -1, std::nullopt);
   }
 
   void addTextNode(std::string value, DomId previousSibling, const std::vector<Mark>& marks) {

@@ -245,6 +245,8 @@ Attributes tableBorderAttributes(const Node& table, std::string& style) {
 // A colgroup from the first row (each column's width or the minimum) and a
 // tbody; the table's width when every column has one, else its min-width.
 Wrapper tableWrapper(const Node& table, const Schema& schema) {
+  // A row may span up to 1000 columns: each <col> is written without building attributes.
+  static const std::string kMinWidthColumn = "<col style=\"min-width: " + std::to_string(kCellMinWidth) + "px\">";
   std::string cols;
   double total = 0;
   bool fixed = true;
@@ -262,11 +264,11 @@ Wrapper tableWrapper(const Node& table, const Schema& schema) {
         anyColumn = true;
         if (isTruthy(width) && width.is_number()) {
           total += width.get<double>();
-          cols += openTag("col", {{"style", "width: " + valueText(width) + "px"}});
+          cols += "<col style=\"width: " + valueText(width) + "px\">";  // a number: nothing to escape
         } else {
           total += kCellMinWidth;
           fixed = false;
-          cols += openTag("col", {{"style", "min-width: " + std::to_string(kCellMinWidth) + "px"}});
+          cols += kMinWidthColumn;
         }
       }
     }

@@ -1,6 +1,9 @@
 #include "doc/node.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 
 #include "base/errors.h"
 #include "doc/dialect_values.h"
@@ -113,33 +116,62 @@ Node parseDocumentJson(std::string_view text) {
 
 namespace {
 
+void appendIndent(int indent, std::string& out) { out.append(static_cast<std::size_t>(indent) * 2, ' '); }
+
+// Printable ASCII other than " and \ is written as it is between quotes.
+bool isPlainJsonText(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+}
+
+// Plain text (nearly every key and most values) is copied straight, without
+// nlohmann's serializer and the allocations it makes for each string.
+void appendJsonString(const std::string& text, std::string& out) {
+  if (!isPlainJsonText(text)) {
+    out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return;
+  }
+  out += '"';
+  out += text;
+  out += '"';
+}
+
 // JSON.stringify(value, null, 2): nlohmann's own dump differs only in
 // numbers ("1e-07" where JavaScript writes "1e-7"), so numbers go through
 // formatNumber and strings through nlohmann's escaping.
 void writeJson(const Json& value, int indent, std::string& out) {
-  const std::string pad(static_cast<std::size_t>(indent) * 2, ' ');
-  const std::string innerPad = pad + "  ";
   if (value.is_object() && !value.empty()) {
     out += "{\n";
     bool first = true;
     for (const auto& [key, member] : value.items()) {
       if (!first) out += ",\n";
       first = false;
-      out += innerPad + Json(key).dump(-1, ' ', false, Json::error_handler_t::replace) + ": ";
+      appendIndent(indent + 1, out);
+      appendJsonString(key, out);
+      out += ": ";
       writeJson(member, indent + 1, out);
     }
-    out += "\n" + pad + "}";
+    out += '\n';
+    appendIndent(indent, out);
+    out += '}';
   } else if (value.is_array() && !value.empty()) {
     out += "[\n";
     for (std::size_t i = 0; i < value.size(); ++i) {
       if (i) out += ",\n";
-      out += innerPad;
+      appendIndent(indent + 1, out);
       writeJson(value[i], indent + 1, out);
     }
-    out += "\n" + pad + "]";
+    out += '\n';
+    appendIndent(indent, out);
+    out += ']';
+  } else if (value.is_string()) {
+    appendJsonString(value.get_ref<const std::string&>(), out);
   } else if (value.is_number_float()) {
     double number = value.get<double>();
     out += std::isfinite(number) ? formatNumber(number) : "null";
+  } else if (value.is_number_unsigned()) {
+    out += std::to_string(value.get<std::uint64_t>());
+  } else if (value.is_number_integer()) {
+    out += std::to_string(value.get<std::int64_t>());
   } else {
     out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
   }

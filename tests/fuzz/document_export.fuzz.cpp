@@ -1,6 +1,7 @@
 // Document JSON as the host hands it to the exporters (parsed, not checked
 // against the schema): every exporter must answer bytes or a UserError, never
-// crash, hang or trip a sanitizer.
+// crash, hang or trip a sanitizer. The same text also goes through the
+// document reader and the HTML renderer, as `pryn convert` reads a .json file.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -9,7 +10,9 @@
 
 #include "base/errors.h"
 #include "convert/export/document_export.h"
+#include "doc/html.h"
 #include "doc/json_input.h"
+#include "doc/node.h"
 
 namespace {
 
@@ -27,6 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The host refuses deeper messages before parsing them, as here.
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   if (pryn::doc::jsonNestingDepth(text) > pryn::doc::kMaxDocumentJsonDepth) return 0;
+  try {
+    pryn::doc::renderDocumentHtml(pryn::doc::parseDocumentJson(text));
+  } catch (const pryn::UserError&) {
+  }
   const pryn::convert::Json document =
       pryn::convert::Json::parse(data, data + size, nullptr, /*allow_exceptions=*/false);
   if (document.is_discarded()) return 0;

@@ -210,6 +210,29 @@ TEST(DocxImport, ListsFromNumberingDefinitions) {
             "<p data-indent-left=\"0.5\">g</p><p data-indent-left=\"0.5\">h</p>");
 }
 
+// Counts and identifiers far outside an int (or not finite) must not reach a
+// conversion to int: they are kept within ±1e9, and "inf"/"nan" are no numbers.
+TEST(DocxImport, ListNumbersOutOfRangeAreKeptWithinBounds) {
+  DocxParts parts;
+  parts.numbering =
+      "<w:abstractNum w:abstractNumId=\"1\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"17777777777777777777777777\"/></w:lvl>"
+      "<w:lvl w:ilvl=\"1e300\"><w:start w:val=\"-1e300\"/></w:lvl></w:abstractNum>"
+      "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"1\"/></w:num>"
+      "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"1\"/>"
+      "<w:lvlOverride w:ilvl=\"inf\"><w:startOverride w:val=\"nan\"/></w:lvlOverride></w:num>";
+  parts.styles =
+      "<w:style w:type=\"paragraph\" w:styleId=\"Odd\"><w:name w:val=\"Odd\"/>"
+      "<w:pPr><w:outlineLvl w:val=\"-1e30\"/><w:numPr><w:ilvl w:val=\"4e9\"/><w:numId w:val=\"-4e9\"/></w:numPr></w:pPr></w:style>";
+  auto item = [](const std::string& numId, const std::string& level, const std::string& text) {
+    return paragraph(run(text), "<w:numPr><w:ilvl w:val=\"" + level + "\"/><w:numId w:val=\"" + numId + "\"/></w:numPr>");
+  };
+  parts.body = item("1", "0", "a") + item("1", "0", "b") + paragraph(run("x")) + item("2", "inf", "c") +
+               paragraph(run("d"), "<w:pStyle w:val=\"Odd\"/>");
+  EXPECT_EQ(htmlOf(buildDocx(parts)),
+            "<ol start=\"1000000000\"><li><p>a</p></li><li><p>b</p></li></ol><p>x</p>"
+            "<ol start=\"1000000000\"><li><p>c</p></li></ol><p>d</p>");
+}
+
 TEST(DocxImport, StylesResolveThroughDefaultsChainsAndToggles) {
   DocxParts parts;
   parts.styles =

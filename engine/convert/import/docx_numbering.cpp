@@ -14,12 +14,12 @@ ListLevel parseLevel(pugi::xml_node lvl) {
   else if (format == "upperLetter") level.type = "A";
   else if (format == "lowerRoman") level.type = "i";
   else if (format == "upperRoman") level.type = "I";
-  if (auto start = number(child(lvl, "start"), "val")) level.start = static_cast<int>(*start);
+  if (auto start = integer(child(lvl, "start"), "val")) level.start = *start;
   return level;
 }
 
 int levelIndex(pugi::xml_node lvl) {
-  return static_cast<int>(number(lvl, "ilvl").value_or(0));
+  return integer(lvl, "ilvl").value_or(0);
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ Numbering::Numbering(pugi::xml_node root, const StyleNumId& styleNumId) {
         if (is(lvl, "lvl")) levels[levelIndex(lvl)] = parseLevel(lvl);
       }
     } else if (is(node, "num")) {
-      auto id = number(node, "numId");
+      auto id = integer(node, "numId");
       if (!id) continue;
       Instance instance;
       instance.abstractId = childValue(node, "abstractNumId").value_or("");
@@ -44,16 +44,16 @@ Numbering::Numbering(pugi::xml_node root, const StyleNumId& styleNumId) {
         int index = levelIndex(override);
         std::optional<ListLevel> level;
         if (pugi::xml_node lvl = child(override, "lvl")) level = parseLevel(lvl);
-        if (auto start = number(child(override, "startOverride"), "val")) {
+        if (auto start = integer(child(override, "startOverride"), "val")) {
           if (!level) {
             auto& base = abstracts_[instance.abstractId];
             level = base.count(index) ? base[index] : ListLevel{};
           }
-          level->start = static_cast<int>(*start);
+          level->start = *start;
         }
         if (level) instance.overrides[index] = *level;
       }
-      instances_[static_cast<int>(*id)] = std::move(instance);
+      instances_[*id] = std::move(instance);
     }
   }
   if (styleNumId) resolveStyleLinks(styleLinks, styleNumId);

@@ -225,11 +225,11 @@ ParagraphFormat parseParagraphProperties(pugi::xml_node pPr) {
   format.border = borderKind(child(pPr, "pBdr"));
   parseTabs(child(pPr, "tabs"), format);
   if (pugi::xml_node numPr = child(pPr, "numPr")) {
-    if (auto id = number(child(numPr, "numId"), "val")) format.numId = static_cast<int>(*id);
-    if (auto level = number(child(numPr, "ilvl"), "val")) format.numLevel = static_cast<int>(*level);
+    if (auto id = integer(child(numPr, "numId"), "val")) format.numId = id;
+    if (auto level = integer(child(numPr, "ilvl"), "val")) format.numLevel = level;
   }
   format.pageBreakBefore = toggle(pPr, "pageBreakBefore");
-  if (auto level = number(child(pPr, "outlineLvl"), "val")) format.outlineLevel = static_cast<int>(*level);
+  if (auto level = integer(child(pPr, "outlineLvl"), "val")) format.outlineLevel = level;
   return format;
 }
 

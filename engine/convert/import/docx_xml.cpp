@@ -1,6 +1,8 @@
 #include "convert/import/docx_xml.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 
 namespace pryn::convert::docx {
@@ -14,7 +16,16 @@ std::optional<double> number(pugi::xml_node node, std::string_view name) {
   if (error != std::errc() || end == v.data()) return std::nullopt;
   // Some writers add a unit ("12pt"); only bare numbers in the file's own unit count.
   if (end != v.data() + v.size()) return std::nullopt;
+  // from_chars reads "inf" and "nan" too; no measurement is either.
+  if (!std::isfinite(value)) return std::nullopt;
   return value;
+}
+
+std::optional<int> integer(pugi::xml_node node, std::string_view name) {
+  constexpr double kLimit = 1e9;
+  std::optional<double> value = number(node, name);
+  if (!value) return std::nullopt;
+  return static_cast<int>(std::clamp(*value, -kLimit, kLimit));
 }
 
 std::vector<pugi::xml_node> outermostDescendants(pugi::xml_node node, std::string_view name) {

@@ -61,7 +61,12 @@ inline std::optional<bool> toggle(pugi::xml_node properties, std::string_view na
 // nested tens of thousands deep cost no more than wide ones.
 std::vector<pugi::xml_node> outermostDescendants(pugi::xml_node node, std::string_view name);
 
-// A measurement attribute; nullopt when absent or not a number.
+// A measurement attribute; nullopt when absent or not a finite number.
 std::optional<double> number(pugi::xml_node node, std::string_view name);
+
+// A count or identifier attribute (list level, start, numbering id): the
+// number cut toward zero and kept within ±1,000,000,000, so that converting it
+// is defined and counting on from it cannot overflow an int.
+std::optional<int> integer(pugi::xml_node node, std::string_view name);
 
 }  // namespace pryn::convert::docx
