@@ -381,6 +381,25 @@ describe("other entry points", () => {
     expect(flows.ocrContext()).toMatchObject({ scannedPages: [], pdfData: "d2" });
   });
 
+  it.each([
+    [{ autoOcr: true }, 1],
+    [{ autoOcr: false }, 0],
+  ])("a PDF opened with %o reads its scanned pages on Edit as document (%i readings)", async (options, readings) => {
+    host.handlers.set("ocr_available", () => true);
+    host.handlers.set("import_blob", () => ({ html: "<p></p>", warnings: [], kind: "pdf", scannedPages: [1], pdfData: "d" }));
+    host.handlers.set("pdf_read_scanned", () => ({ html: "<p>Memo</p>", warnings: [], kind: "pdf", scannedPages: [], pdfData: "d2" }));
+    const { state, flows } = fakeShell();
+    await flows.openPath("/docs/scan.pdf", options);
+    expect(host.calls.some(([name]) => name === "pdf_read_scanned")).toBe(false);
+    await flows.editAsDocument();
+    expect(host.calls.filter(([name]) => name === "pdf_read_scanned")).toHaveLength(readings);
+    expect(state.html).toBe(readings ? "<p>Memo</p>" : "<p></p>");
+    // The flag belongs to that opening: the next PDF shown does not read by itself.
+    await flows.openPath("/docs/other.pdf");
+    await flows.editAsDocument();
+    expect(host.calls.filter(([name]) => name === "pdf_read_scanned")).toHaveLength(readings);
+  });
+
   it("shows the page being read and, cancelled, leaves the document as it was", async () => {
     host.handlers.set("import_blob", () => ({ html: "<p>x</p>", warnings: [], kind: "pdf", scannedPages: [1, 2, 3], pdfData: "d" }));
     const { state, flows } = fakeShell();

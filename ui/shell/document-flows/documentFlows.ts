@@ -172,6 +172,8 @@ interface ImportOptions {
 
 export function createDocumentFlows(shell: FlowShell): DocumentFlows {
   let pdfBlob: string | null = null;
+  // A PDF opened with the host's autoOcr flag reads its scanned pages on "Edit as document".
+  let pdfAutoOcr = false;
   let pdfExporter: (() => Promise<string>) | null = null;
   let ocr: OcrContext | null = null;
   let readings = 0;
@@ -195,6 +197,7 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
 
   const forgetPdf = () => {
     pdfBlob = null;
+    pdfAutoOcr = false;
     pdfExporter = null;
   };
 
@@ -254,8 +257,9 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
   /** Refuses bytes the PDF reader cannot open, with its message, before the workspace shows them. */
   const checkPdf = async (blob: string) => closePdf((await openPdf(blob)).handle);
 
-  const showPdf = (source: FileSource) => {
+  const showPdf = (source: FileSource, autoOcr = false) => {
     pdfBlob = source.blob;
+    pdfAutoOcr = autoOcr;
     pdfExporter = null;
     ocr = null;
     original = null;
@@ -288,7 +292,7 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
     try {
       if (kind === "pdf" && !options.editAsDocument) {
         await checkPdf(source.blob);
-        showPdf(source);
+        showPdf(source, options.autoOcr === true);
         return true;
       }
       const result = await importBlob(source.blob, name);
@@ -487,7 +491,7 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
       const name = shell.documentName();
       if (!pdfBlob || !name) return;
       const blob = await pdfBytes().catch(() => pdfBlob);
-      if (blob) await importStep({ blob, name }, { editAsDocument: true });
+      if (blob) await importStep({ blob, name }, { editAsDocument: true, autoOcr: pdfAutoOcr });
     },
 
     async viewOriginalPdf() {
