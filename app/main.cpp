@@ -8,7 +8,6 @@
 #include <iostream>
 
 #include "host_window.h"
-#include "ocr/ocr_engine.h"
 #include "pryn_version.h"
 #include "services/settings_migration.h"
 
@@ -26,7 +25,6 @@ void disableCompositingWithoutGpu() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  pryn::ocr::restartWithSingleThreadedOcr(argv);
   pryn::host::HostOptions options;
   options.startMicros = g_get_monotonic_time();
   for (int i = 1; i < argc; ++i) {

@@ -19,9 +19,8 @@
 #include "convert/export/document_export.h"
 #include "convert/import/doc_conversion.h"
 #include "convert/import/import_dispatcher.h"
-#include "convert/rebuild/pdf_rebuild.h"
+#include "convert/pdf_side/pdf_side.h"
 #include "convert/rebuild/rebuild_json.h"
-#include "convert/rebuild/scanned_reading.h"
 #include "doc/html.h"
 #include "doc/node.h"
 
@@ -79,12 +78,12 @@ ReadDocument imported(const fs::path& path, const ConvertOptions&) {
 // With OCR on, scanned pages are read and the PDF assembled again.
 ReadDocument rebuiltPdf(const fs::path& path, const ConvertOptions& options) {
   const Bytes bytes = readWholeFile(path);
-  rebuild::RebuildResult result = rebuild::openPdfBytes(bytes);
+  rebuild::RebuildResult result = convert::pdfSide().rebuild(bytes);
   if (options.ocr && !result.scannedPages.empty()) {
     rebuild::ScannedReadingOptions reading;
     reading.progress = options.progress;
     reading.workers = options.workers;
-    result = *rebuild::readScannedPages(bytes, result.scannedPages, result.runs, result.images, reading);
+    result = *convert::pdfSide().readScannedPages(bytes, result.scannedPages, result.runs, result.images, reading);
   }
   return fromHtml(result.html, result.document.warnings);
 }
@@ -150,7 +149,7 @@ int writeRebuildJson(const fs::path& input, const fs::path& output) {
   if (extensionOf(input) != ".pdf") throw UsageError{"--json needs a PDF input"};
   rebuild::RebuildResult result;
   try {
-    result = rebuild::openPdfBytes(readWholeFile(input));
+    result = convert::pdfSide().rebuild(readWholeFile(input));
   } catch (const UserError& error) {
     throw UserError("Cannot read " + input.string() + ": " + error.what());
   }

@@ -5,7 +5,6 @@
 #include <iostream>
 
 #include "cli_command.h"
-#include "ocr/ocr_engine.h"
 #include "pryn_version.h"
 
 namespace pryn::cli {
@@ -45,9 +44,6 @@ const CliCommand* find(const std::string& name) {
 int main(int argc, char** argv) {
   using namespace pryn::cli;
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty() && (args[0] == "ocr" || std::find(args.begin(), args.end(), "--ocr") != args.end())) {
-    pryn::ocr::restartWithSingleThreadedOcr(argv);
-  }
   if (args.empty() || args[0] == "-h" || args[0] == "--help") {
     printHelp();
     return args.empty() ? 2 : 0;

@@ -6,7 +6,7 @@
 #include "base/errors.h"
 #include "base/files.h"
 #include "cli_command.h"
-#include "pdf/pdf_document.h"
+#include "convert/pdf_side/pdf_side.h"
 
 namespace pryn::cli {
 namespace {
@@ -52,12 +52,12 @@ RenderArgs parse(const std::vector<std::string>& args) {
 
 int run(const std::vector<std::string>& args) {
   const RenderArgs parsed = parse(args);
-  const pdf::PdfDocument document = pdf::PdfDocument::load(readWholeFile(parsed.input));
-  if (parsed.page < 1 || parsed.page > document.pageCount()) {
+  const auto document = convert::pdfSide().open(readWholeFile(parsed.input));
+  if (parsed.page < 1 || parsed.page > document->pageCount()) {
     throw UserError("This PDF has no page " + std::to_string(parsed.page) + " (it has " +
-                    std::to_string(document.pageCount()) + ").");
+                    std::to_string(document->pageCount()) + ").");
   }
-  const pdf::RenderedPage rendered = document.renderPng(parsed.page, parsed.scale);
+  const pdf::RenderedPage rendered = document->renderPng(parsed.page, parsed.scale);
   writeFileAtomically(parsed.output, rendered.png);
   std::cout << rendered.imageWidth << " x " << rendered.imageHeight << " pixels" << std::endl;
   return 0;

@@ -6,7 +6,7 @@
 #include "base/errors.h"
 #include "base/files.h"
 #include "cli_command.h"
-#include "pdf/page_order.h"
+#include "convert/pdf_side/pdf_side.h"
 
 namespace pryn::cli {
 namespace {
@@ -44,7 +44,7 @@ int run(const std::vector<std::string>& args) {
     }
   }
   if (positional.size() != 2 || order.empty()) throw UsageError{"expected --order, an input PDF and an output PDF"};
-  writeFileAtomically(positional[1], pdf::reorderPages(readWholeFile(positional[0]), order));
+  writeFileAtomically(positional[1], convert::pdfSide().reorderPages(readWholeFile(positional[0]), order));
   return 0;
 }
 

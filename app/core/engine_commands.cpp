@@ -15,12 +15,10 @@
 #include "convert/export/document_export.h"
 #include "convert/import/doc_conversion.h"
 #include "convert/import/import_dispatcher.h"
+#include "convert/pdf_side/pdf_side.h"
 #include "convert/rebuild/rebuild_json.h"
-#include "convert/rebuild/scanned_reading.h"
 #include "ocr/ocr_engine.h"
 #include "doc/page_settings.h"
-#include "pdf/page_order.h"
-#include "pdf/pdf_document.h"
 #include "services/file_commands.h"
 
 namespace pryn::host {
@@ -30,12 +28,12 @@ namespace pryn::host {
 class OpenPdfs {
  public:
   struct Entry {
-    explicit Entry(pdf::PdfDocument opened) : document(std::move(opened)) {}
+    explicit Entry(std::unique_ptr<convert::OpenPdf> opened) : document(std::move(opened)) {}
     std::mutex lock;
-    pdf::PdfDocument document;
+    std::unique_ptr<convert::OpenPdf> document;
   };
 
-  std::string add(pdf::PdfDocument document) {
+  std::string add(std::unique_ptr<convert::OpenPdf> document) {
     std::lock_guard guard(mutex_);
     std::string handle = "p" + std::to_string(next_++);
     entries_[handle] = std::make_shared<Entry>(std::move(document));
@@ -171,11 +169,11 @@ ExportedFile exportDocumentAs(const json& document, const doc::PageSettings& set
 }
 
 json openPdfJson(const Bytes& bytes, OpenPdfs& pdfs) {
-  pdf::PdfDocument document = pdf::PdfDocument::load(bytes);
+  std::unique_ptr<convert::OpenPdf> document = convert::pdfSide().open(bytes);
   json sizes = json::array();
-  int pageCount = document.pageCount();
+  int pageCount = document->pageCount();
   for (int page = 1; page <= pageCount; ++page) {
-    pdf::PageSize size = document.pageSize(page);
+    pdf::PageSize size = document->pageSize(page);
     sizes.push_back({{"width", size.width}, {"height", size.height}});
   }
   return {{"handle", pdfs.add(std::move(document))}, {"pageCount", pageCount}, {"pageSizes", std::move(sizes)}};
@@ -189,10 +187,10 @@ json renderPageJson(const json& args, OpenPdfs& pdfs, BlobStore& blobs) {
     throw UserError("The page scale is out of range.");
   }
   std::lock_guard guard(entry->lock);
-  if (page < 1 || page > entry->document.pageCount()) {
+  if (page < 1 || page > entry->document->pageCount()) {
     throw UserError("Page " + std::to_string(page) + " is not in this PDF.");
   }
-  pdf::RenderedPage rendered = entry->document.renderPng(static_cast<int>(page), scale);
+  pdf::RenderedPage rendered = entry->document->renderPng(static_cast<int>(page), scale);
   std::size_t size = rendered.png.size();
   return {{"blob", blobs.put(std::move(rendered.png), "image/png")},
           {"size", size},
@@ -265,8 +263,9 @@ json EngineCalls::pdfReadScanned(const json& args, const std::function<void(cons
   };
   std::optional<rebuild::RebuildResult> result;
   try {
-    result = rebuild::readScannedPages(*pdf, pages, rebuild::runsFromJson(saved.value("pdfRuns", json::array())),
-                                       rebuild::picturesFromJson(saved.value("pdfImages", json::array())), options);
+    result = convert::pdfSide().readScannedPages(*pdf, pages, rebuild::runsFromJson(saved.value("pdfRuns", json::array())),
+                                                   rebuild::picturesFromJson(saved.value("pdfImages", json::array())),
+                                                   options);
   } catch (...) {
     readings_->finish(reading);
     throw;
@@ -308,7 +307,7 @@ json EngineCalls::pdfReorder(const json& args) {
     if (!page.is_number_integer()) throw UserError("The page order must name every page of the PDF once.");
     order.push_back(page.get<int>());
   }
-  Bytes reordered = pdf::reorderPages(*blobs_.require(text(args, "blob")), order);
+  Bytes reordered = convert::pdfSide().reorderPages(*blobs_.require(text(args, "blob")), order);
   std::size_t size = reordered.size();
   return json{{"blob", blobs_.put(std::move(reordered), "application/pdf")}, {"size", size}};
 }

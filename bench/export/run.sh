@@ -3,8 +3,8 @@
 # (HTML → DOCX), ours to PDF against LibreOffice (DOCX → PDF), all from the
 # same content; and our PDF in the page's look against our standard-fonts PDF
 # (the cost of embedded fonts and full formatting). Prints wall-clock and CPU seconds (user + system, children
-# included) and the ratios of both: on a busy machine the CPU figures are the
-# steadier ones.
+# included), medians of BENCH_RUNS runs (default 3), the ratios of both and
+# the load average: on a busy machine the CPU figures are the steadier ones.
 set -euo pipefail
 cd "$(dirname "$0")"
 BUILD_DIR=${PRYN_BUILD_DIR:-../../build}
@@ -15,9 +15,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 node make-document.mjs 200 "$work/document.html"
 
-seconds() {  # command...: prints "wall cpu" seconds
-  /usr/bin/time -f "%e %U %S" -o "$work/time" "$@" >/dev/null 2>&1
-  awk '{ printf "%s %.2f", $1, $2 + $3 }' "$work/time"
+RUNS=${BENCH_RUNS:-3}
+# shellcheck source=../measure.sh
+source ../measure.sh
+seconds() {  # command...: prints "wall cpu" seconds, medians of $RUNS runs
+  timed "$RUNS" "$@" | awk '{ printf "%s %s", $1, $2 }'
 }
 row() {  # label, "wall cpu"
   printf "%-24s %8s %8s\n" "$1" ${2}
@@ -29,6 +31,7 @@ ratio() {  # label, theirs "wall cpu", ours "wall cpu"
       t[1] / (o[1] > 0 ? o[1] : 0.01), t[2] / (o[2] > 0 ? o[2] : 0.01)
   }'
 }
+echo "load average before: $(load_average)"
 ours_docx=$(seconds "$pryn" convert "$work/document.html" "$work/ours.docx")
 ours_pdf=$(seconds "$pryn" convert "$work/document.html" "$work/ours.pdf")
 ours_standard=$(seconds "$pryn" convert --pdf-standard-fonts "$work/document.html" "$work/standard.pdf")
@@ -55,3 +58,4 @@ if command -v soffice >/dev/null; then
   row "soffice docx -> pdf" "$soffice_pdf"
   ratio "soffice / ours (pdf)" "$soffice_pdf" "$ours_pdf"
 fi
+echo "load average after:  $(load_average)"

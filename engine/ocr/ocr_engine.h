@@ -1,11 +1,13 @@
 #pragma once
-// Text recognition with Tesseract. Each thread that recognises keeps one
-// engine, made on its first page and reused (making one costs far more than
-// reading a page). Failures throw UserError with a message for the user:
+// Text recognition with Tesseract, in a module loaded on the first call (see
+// ocr_module.h). Each thread that recognises keeps one engine, made on its
+// first page and reused (making one costs far more than reading a page).
+// Failures throw UserError with a message for the user:
 //   "No image data was provided for OCR."
 //   "This image has no readable size for OCR."
 //   "OCR failed: {reason}"   (undecodable image, no language data, engine error)
 //   "OCR timed out."         (a page took longer than 30 s)
+//   the module loader's message when pryn-ocr.so is missing
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -22,15 +24,8 @@ struct PixelView {
   std::span<const std::uint8_t> pixels;
 };
 
-// Tesseract's OpenMP threads make a page several times slower on a small
-// machine; the limit is read once when the OpenMP runtime loads, so the
-// process starts itself again with OMP_THREAD_LIMIT=1 unless it is set.
-// Call first thing in main; returns only when the limit is in place (or the
-// restart failed, in which case OCR still works, only slower).
-void restartWithSingleThreadedOcr(char** argv);
-
 // True when an engine can be made with at least one installed language.
-// Probed once per process.
+// Probed once per process; false when the module is missing.
 bool ocrAvailable();
 
 // The lines of a picture, in the engine's reading order.

@@ -2,10 +2,9 @@
 
 #include "base/ascii.h"
 #include "convert/export/docx_export.h"
-#include "convert/export/pdf/typeset_pdf.h"
 #include "convert/export/plain_text.h"
 #include "convert/export/prynshow_export.h"
-#include "convert/export/standard_fonts_pdf.h"
+#include "convert/pdf_side/pdf_side.h"
 
 namespace pryn::convert {
 
@@ -26,8 +25,8 @@ std::optional<ExportFormat> exportFormatFromExtension(std::string_view extension
 Bytes exportDocument(const Json& document, ExportFormat format, const ExportOptions& options) {
   switch (format) {
     case ExportFormat::Docx: return exportDocx(document, options.settings);
-    case ExportFormat::Pdf: return exportTypesetPdf(document, options.settings, options.title);
-    case ExportFormat::PdfStandardFonts: return exportStandardFontsPdf(document, options.settings);
+    case ExportFormat::Pdf: return pdfSide().exportPdf(document, false, options.settings, options.title);
+    case ExportFormat::PdfStandardFonts: return pdfSide().exportPdf(document, true, options.settings, options.title);
     case ExportFormat::Text: {
       std::string text = documentPlainText(document);
       return Bytes(text.begin(), text.end());

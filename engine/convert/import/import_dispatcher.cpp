@@ -5,7 +5,7 @@
 #include "convert/import/docx_import.h"
 #include "convert/import/pages_import.h"
 #include "convert/import/text_import.h"
-#include "convert/rebuild/pdf_rebuild.h"
+#include "convert/pdf_side/pdf_side.h"
 
 namespace pryn::convert {
 
@@ -24,7 +24,7 @@ ImportResult docxResult(const Bytes& bytes, FileKind kind) {
 }
 
 ImportResult rebuiltResult(const Bytes& pdf, FileKind kind, const ImportOptions& options) {
-  rebuild::RebuildResult rebuilt = options.openPdf ? options.openPdf(pdf) : rebuild::openPdfBytes(pdf);
+  rebuild::RebuildResult rebuilt = options.openPdf ? options.openPdf(pdf) : pdfSide().rebuild(pdf);
   ImportResult result;
   result.kind = kind;
   result.html = rebuilt.html.empty() ? "<p></p>" : std::move(rebuilt.html);

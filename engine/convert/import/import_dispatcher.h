@@ -54,7 +54,7 @@ const char* fileKindName(FileKind kind);
 struct ImportOptions {
   // DOC bytes to DOCX bytes; empty where DOC files cannot be converted.
   std::function<Bytes(const Bytes&)> convertDocToDocx;
-  // Replaces the default PDF rebuild (rebuild::openPdfBytes) for PDF and Pages files.
+  // Replaces the default PDF rebuild (pdfSide().rebuild) for PDF and Pages files.
   std::function<rebuild::RebuildResult(const Bytes&)> openPdf;
 };
 
