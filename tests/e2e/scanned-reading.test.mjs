@@ -55,13 +55,18 @@ test("Cancel while scanned pages are read keeps the pictures and the banner, and
     screenshot("scanned-before");
 
     await app.exec(`document.querySelector(".banner-ocr .btn-primary").click()`);
-    await app.waitFor(async () => /^Reading scanned text… page \d of 6$/.test(await statusText(app)), 90000, "a page read");
+    const loading = () =>
+      app.exec(`return [...document.querySelectorAll(".notices .banner")].map((b) => b.textContent).find((t) => t.startsWith("Reading scanned text")) ?? ""`);
+    // The loading banner shows the page being read (the status bar shows the scanned notice).
+    await app.waitFor(async () => /^Reading scanned text… page \d of 6 Cancel$/.test(await loading()), 90000, "a page read");
     screenshot("scanned-reading");
     await app.exec(`[...document.querySelectorAll(".notices .banner button")].find((b) => b.textContent === "Cancel").click()`);
-    await waitForStatus(app, "Reading scanned text was cancelled.", 90000);
+    await app.waitFor(async () => (await loading()) === "", 90000, "the reading to stop");
 
+    // Nothing changed: the pictures, and the banner offering to read them again.
     assert.equal(await editorHtml(app), before);
     assert.match(await ocrBanner(app), /No usable text layer was found on 6 pages\./);
+    screenshot("scanned-cancelled");
   } finally {
     await app.quit();
     rmSync(folder, { recursive: true, force: true });

@@ -253,7 +253,8 @@ export function App() {
           <div class="banner">
             {status.startsWith(READING_SCANNED) ? (
               <>
-                {READING_SCANNED}{" "}
+                {/* The page being read: the status bar shows the scanned notice meanwhile. */}
+                {status}{" "}
                 <button type="button" class="btn" onClick={() => flows.cancelScannedReading()}>
                   Cancel
                 </button>
