@@ -6,7 +6,6 @@
 
 #include "pdf/picture_shrink.h"
 
-#include <functional>
 #include <map>
 #include <unordered_map>
 
@@ -47,13 +46,15 @@ std::string rawData(QPDFObjectHandle stream) {
   return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
 }
 
-// The object's own text with its stream length left out: equal texts (and
-// equal raw data for streams) mean the objects can be one.
+// Objects whose text (references as "n g R", stream lengths included) is
+// equal may be one object; for streams the raw data decides.
 std::string identity(QPDFObjectHandle object) {
-  if (!object.isStream()) return object.unparseResolved();
-  QPDFObjectHandle dict = object.getDict().shallowCopy();
+  if (!object.isStream()) return object.unparse();
+  QPDFObjectHandle dict = object.getDict();
+  QPDFObjectHandle length = dict.getKey("/Length");
+  dict = dict.shallowCopy();
   dict.removeKey("/Length");
-  return dict.unparse();
+  return dict.unparse() + (length.isInteger() ? " " + std::to_string(length.getIntValue()) : "");
 }
 
 bool isSharable(QPDFObjectHandle object) {
@@ -64,32 +65,27 @@ bool isSharable(QPDFObjectHandle object) {
          type.isNameAndEquals("/ExtGState");
 }
 
+// Within a group of objects of equal text, each one whose data matches an
+// earlier one's is redirected to it. Only groups of two or more are read.
+void findDuplicates(std::vector<QPDFObjectHandle>& group, Replacements& replacements) {
+  std::unordered_map<std::string, QPDFObjectHandle> byData;
+  for (QPDFObjectHandle& object : group) {
+    auto [kept, added] = byData.try_emplace(object.isStream() ? rawData(object) : std::string(), object);
+    if (!added) replacements[object.getObjGen()] = kept->second;
+  }
+}
+
 // One round: duplicates found among streams and font objects. Answers how
 // many were redirected; sharing font programs can make their fonts equal, so
 // the caller repeats until nothing changes.
 std::size_t shareDuplicatesOnce(QPDF& pdf) {
-  std::unordered_map<std::size_t, std::vector<QPDFObjectHandle>> seen;
-  Replacements replacements;
+  std::unordered_map<std::string, std::vector<QPDFObjectHandle>> groups;
   for (QPDFObjectHandle& object : pdf.getAllObjects()) {
-    if (!isSharable(object)) continue;
-    std::string key = identity(object);
-    std::string data;
-    if (object.isStream()) {
-      data = rawData(object);
-      key += '\0' + data;
-    }
-    std::vector<QPDFObjectHandle>& candidates = seen[std::hash<std::string>{}(key)];
-    bool shared = false;
-    for (QPDFObjectHandle& kept : candidates) {
-      bool same = identity(kept) == identity(object) &&
-                  (!object.isStream() || rawData(kept) == data);
-      if (same) {
-        replacements[object.getObjGen()] = kept;
-        shared = true;
-        break;
-      }
-    }
-    if (!shared) candidates.push_back(object);
+    if (isSharable(object)) groups[identity(object)].push_back(object);
+  }
+  Replacements replacements;
+  for (auto& [text, group] : groups) {
+    if (group.size() > 1) findDuplicates(group, replacements);
   }
   if (replacements.empty()) return 0;
   for (QPDFObjectHandle& object : pdf.getAllObjects()) redirect(object, replacements);
