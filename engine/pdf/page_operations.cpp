@@ -59,7 +59,7 @@ Bytes keepPages(const Bytes& bytes, const std::vector<int>& pages, bool wholeDoc
   // Adding a page that is already in the document adds a copy of it.
   for (int number : pages) helper.addPage(all[static_cast<std::size_t>(number - 1)], false);
   if (!wholeDocument) dropFieldsOfRemovedPages(*pdf);
-  return detail::saveChanged(*pdf);
+  return detail::saveChanged(*pdf, bytes.size());
 }
 
 std::unique_ptr<QPDF> openInput(const std::vector<Bytes>& inputs, std::size_t index) {
@@ -89,7 +89,9 @@ Bytes mergePdfs(const std::vector<Bytes>& inputs) {
       if (sourceForm.hasAcroForm()) form.fixCopiedAnnotations(copy.getObjectHandle(), page.getObjectHandle(), sourceForm);
     }
   }
-  return detail::saveChanged(*result);
+  std::size_t total = 0;
+  for (const Bytes& input : inputs) total += input.size();
+  return detail::saveChanged(*result, total);
 }
 
 Bytes extractPages(const Bytes& bytes, const std::vector<int>& pages) {

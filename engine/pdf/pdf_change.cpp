@@ -1,6 +1,6 @@
 #include "pdf/pdf_change.h"
 
-#include <qpdf/Buffer.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -21,6 +21,18 @@ void useStrongestFlate() {
   std::call_once(once, [] { Pl_Flate::setCompressionLevel(9); });
 }
 
+// The writer's output straight into the answer (a memory buffer would be
+// copied twice more; PDFs with pictures run to tens of megabytes).
+class AppendToBytes : public Pipeline {
+ public:
+  explicit AppendToBytes(Bytes& out) : Pipeline("pryn bytes", nullptr), out_(out) {}
+  void write(unsigned char const* data, size_t length) override { out_.insert(out_.end(), data, data + length); }
+  void finish() override {}
+
+ private:
+  Bytes& out_;
+};
+
 }  // namespace
 
 std::unique_ptr<QPDF> openForChange(const Bytes& bytes) {
@@ -40,12 +52,15 @@ std::unique_ptr<QPDF> openForChange(const Bytes& bytes) {
   return pdf;
 }
 
-Bytes saveChanged(QPDF& pdf, Compression compression) {
+Bytes saveChanged(QPDF& pdf, std::size_t sizeHint, Compression compression) {
   useStrongestFlate();
   try {
     updateFieldAppearances(pdf);
+    Bytes bytes;
+    bytes.reserve(sizeHint);
+    AppendToBytes output(bytes);
     QPDFWriter writer(pdf);
-    writer.setOutputMemory();
+    writer.setOutputPipeline(&output);
     writer.setObjectStreamMode(qpdf_o_generate);
     writer.setCompressStreams(true);
     if (compression == Compression::Smallest) {
@@ -53,8 +68,7 @@ Bytes saveChanged(QPDF& pdf, Compression compression) {
       writer.setRecompressFlate(true);
     }
     writer.write();
-    std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-    return Bytes(buffer->getBuffer(), buffer->getBuffer() + buffer->getSize());
+    return bytes;
   } catch (const UserError&) {
     throw;
   } catch (const std::exception&) {

@@ -19,8 +19,9 @@
 
 namespace pryn::pdf::detail {
 
-// Throws UserError "This PDF is protected with a password." or "This PDF is
-// damaged and cannot be read." (also for a PDF without a readable page tree).
+// Throws UserError "This PDF is protected with a password.", "This PDF is
+// damaged and cannot be read." or "This PDF has no pages.". The bytes must
+// outlive the answer (they are read in place).
 std::unique_ptr<QPDF> openForChange(const Bytes& bytes);
 
 enum class Compression {
@@ -29,9 +30,10 @@ enum class Compression {
 };
 
 // Writes the PDF with object streams, after updating the appearances of
-// form fields that ask for it (forms.h). Throws UserError "The PDF could not be
+// form fields that ask for it (field_appearance.h). `sizeHint` (the input's
+// size) saves regrowing the output. Throws UserError "The PDF could not be
 // written." when the library fails.
-Bytes saveChanged(QPDF& pdf, Compression compression = Compression::Usual);
+Bytes saveChanged(QPDF& pdf, std::size_t sizeHint, Compression compression = Compression::Usual);
 
 // The document's /Title as UTF-8, or "".
 std::string documentTitle(QPDF& pdf);

@@ -156,9 +156,10 @@ CompressedPdf compressPdf(const Bytes& bytes, const CompressOptions& options) {
   std::unique_ptr<QPDF> pdf = detail::openForChange(bytes);
   if (options.smallerPictures) storeSmallerPictures(*pdf, bytes);
   shareDuplicates(*pdf);
-  Bytes result = detail::saveChanged(*pdf, detail::Compression::Smallest);
+  Bytes result = detail::saveChanged(*pdf, bytes.size(), detail::Compression::Smallest);
   if (result.size() >= bytes.size()) result = bytes;
-  return CompressedPdf{result, bytes.size(), result.size()};
+  const std::size_t after = result.size();
+  return CompressedPdf{std::move(result), bytes.size(), after};
 }
 
 }  // namespace pryn::pdf

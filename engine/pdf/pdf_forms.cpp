@@ -150,7 +150,7 @@ Bytes fillFormFields(const Bytes& bytes, const std::map<std::string, std::string
     }
     form.setNeedAppearances(true);
   }
-  return detail::saveChanged(*pdf);
+  return detail::saveChanged(*pdf, bytes.size());
 }
 
 }  // namespace pryn::pdf

@@ -280,7 +280,7 @@ Bytes drawMarks(const Bytes& bytes, const std::vector<Mark>& marks) {
     for (const Mark* mark : pageMarks) content += drawMark(*mark, canvas);
     canvas.finish(content);
   }
-  return detail::saveChanged(*pdf);
+  return detail::saveChanged(*pdf, bytes.size());
 }
 
 Bytes applyEdits(const Bytes& bytes, const std::vector<Mark>& marks, const std::map<std::string, std::string>& values) {
