@@ -72,9 +72,19 @@ std::optional<MaskPlane> readSoftMask(Stream* str, int width, int height, GfxIma
   return plane;
 }
 
-Matrix placementOf(const GfxState& state) {
+// A picture's size, identity and placement, its pixels still to decode.
+PaintedImage placed(const GfxState& state, Object* ref, int width, int height, bool inlineImg) {
+  PaintedImage image;
+  image.width = width;
+  image.height = height;
+  image.inlineImage = inlineImg;
+  if (ref != nullptr && ref->isRef()) {
+    image.objectNumber = ref->getRef().num;
+    image.objectGeneration = ref->getRef().gen;
+  }
   const double* ctm = state.getCTM();
-  return {ctm[0], -ctm[1], ctm[2], -ctm[3], ctm[4], state.getPageHeight() - ctm[5]};
+  image.placement = {ctm[0], -ctm[1], ctm[2], -ctm[3], ctm[4], state.getPageHeight() - ctm[5]};
+  return image;
 }
 
 }  // namespace
@@ -114,14 +124,7 @@ void ImageDevice::record(GfxState* state, Object* ref, Stream* str, int width, i
                          GfxImageColorMap* colorMap, bool inlineImg, const Alpha& alpha) {
   if (!sizeAllowed(width, height) || colorMap == nullptr || !colorMap->isOk()) return;
   const Clock::time_point deadline = Clock::now() + decodeLimit_;
-  PaintedImage image;
-  image.width = width;
-  image.height = height;
-  image.inlineImage = inlineImg;
-  if (ref != nullptr && ref->isRef()) {
-    image.objectNumber = ref->getRef().num;
-    image.objectGeneration = ref->getRef().gen;
-  }
+  PaintedImage image = placed(*state, ref, width, height, inlineImg);
   image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
   const int components = colorMap->getNumPixelComps();
   const bool wholeLines = colorMap->useRGBLine();
@@ -159,21 +162,11 @@ void ImageDevice::record(GfxState* state, Object* ref, Stream* str, int width, i
     }
   }
   pixels.close();
-  image.placement = placementOf(*state);
   images_.push_back(std::move(image));
 }
 
 void ImageDevice::recordPlacement(GfxState* state, Object* ref, int width, int height, bool inlineImg) {
-  PaintedImage image;
-  image.width = width;
-  image.height = height;
-  image.inlineImage = inlineImg;
-  if (ref != nullptr && ref->isRef()) {
-    image.objectNumber = ref->getRef().num;
-    image.objectGeneration = ref->getRef().gen;
-  }
-  image.placement = placementOf(*state);
-  images_.push_back(std::move(image));
+  images_.push_back(placed(*state, ref, width, height, inlineImg));
 }
 
 }  // namespace pryn::pdf::detail

@@ -76,11 +76,19 @@ Bytes saveChanged(QPDF& pdf, std::size_t sizeHint, Compression compression) {
   }
 }
 
-std::string documentTitle(QPDF& pdf) {
-  QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
-  if (!info.isDictionary()) return "";
-  QPDFObjectHandle title = info.getKey("/Title");
-  return title.isString() ? title.getUTF8Value() : "";
+QPDFObjectHandle imageStream(QPDF& pdf, int width, int height, const std::string& colourSpace,
+                             const std::string& data, bool jpeg) {
+  QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf);
+  stream.replaceStreamData(data, jpeg ? QPDFObjectHandle::newName("/DCTDecode") : QPDFObjectHandle::newNull(),
+                           QPDFObjectHandle::newNull());
+  QPDFObjectHandle dict = stream.getDict();
+  dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+  dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+  dict.replaceKey("/Width", QPDFObjectHandle::newInteger(width));
+  dict.replaceKey("/Height", QPDFObjectHandle::newInteger(height));
+  dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName(colourSpace));
+  dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+  return stream;
 }
 
 }  // namespace pryn::pdf::detail

@@ -35,7 +35,9 @@ enum class Compression {
 // written." when the library fails.
 Bytes saveChanged(QPDF& pdf, std::size_t sizeHint, Compression compression = Compression::Usual);
 
-// The document's /Title as UTF-8, or "".
-std::string documentTitle(QPDF& pdf);
+// An image XObject of 8-bit samples in `colourSpace` ("/DeviceRGB", …): `data`
+// raw (compressed when written) or, with `jpeg`, a JPEG kept as it is.
+QPDFObjectHandle imageStream(QPDF& pdf, int width, int height, const std::string& colourSpace,
+                             const std::string& data, bool jpeg);
 
 }  // namespace pryn::pdf::detail

@@ -141,11 +141,8 @@ void storeSmallerPictures(QPDF& pdf, const Bytes& bytes) {
                             QPDFObjectHandle::newNull());
     describeImage(image.getDict(), picture.width, picture.height, picture.grey);
     if (!picture.alpha.empty()) {
-      QPDFObjectHandle mask = QPDFObjectHandle::newStream(&pdf, picture.alpha);
-      mask.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-      mask.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
-      describeImage(mask.getDict(), picture.width, picture.height, true);
-      image.getDict().replaceKey("/SMask", mask);
+      image.getDict().replaceKey(
+          "/SMask", detail::imageStream(pdf, picture.width, picture.height, "/DeviceGray", picture.alpha, false));
     }
   }
 }

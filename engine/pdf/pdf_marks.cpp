@@ -151,20 +151,6 @@ class PageCanvas {
   std::string state_;
 };
 
-QPDFObjectHandle imageStream(QPDF& pdf, int width, int height, const char* colourSpace, std::string data, bool jpeg) {
-  QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf);
-  stream.replaceStreamData(data, jpeg ? QPDFObjectHandle::newName("/DCTDecode") : QPDFObjectHandle::newNull(),
-                           QPDFObjectHandle::newNull());
-  QPDFObjectHandle dict = stream.getDict();
-  dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-  dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
-  dict.replaceKey("/Width", QPDFObjectHandle::newInteger(width));
-  dict.replaceKey("/Height", QPDFObjectHandle::newInteger(height));
-  dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName(colourSpace));
-  dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
-  return stream;
-}
-
 // A PNG (its alpha as a soft mask) or a JPEG passed through; nothing for
 // other data.
 std::optional<QPDFObjectHandle> signatureImage(QPDF& pdf, const std::string& url) {
@@ -173,9 +159,9 @@ std::optional<QPDFObjectHandle> signatureImage(QPDF& pdf, const std::string& url
   if (decoded->type != "png") {
     auto jpeg = readJpegPicture(decoded->bytes);
     if (!jpeg) return std::nullopt;
-    const char* space = jpeg->channels == 1 ? "/DeviceGray" : jpeg->channels == 4 ? "/DeviceCMYK" : "/DeviceRGB";
+    const std::string space = jpeg->channels == 1 ? "/DeviceGray" : jpeg->channels == 4 ? "/DeviceCMYK" : "/DeviceRGB";
     std::string data(decoded->bytes.begin(), decoded->bytes.end());
-    return imageStream(pdf, jpeg->width, jpeg->height, space, std::move(data), true);
+    return detail::imageStream(pdf, jpeg->width, jpeg->height, space, data, true);
   }
   auto png = readPngPicture(decoded->bytes);
   if (!png) return std::nullopt;
@@ -187,9 +173,9 @@ std::optional<QPDFObjectHandle> signatureImage(QPDF& pdf, const std::string& url
     rgb.append(reinterpret_cast<const char*>(&png->pixels[i * 4]), 3);
     alpha.push_back(static_cast<char>(png->pixels[i * 4 + 3]));
   }
-  QPDFObjectHandle image = imageStream(pdf, png->width, png->height, "/DeviceRGB", std::move(rgb), false);
+  QPDFObjectHandle image = detail::imageStream(pdf, png->width, png->height, "/DeviceRGB", rgb, false);
   if (alpha.find_first_not_of('\xff') != std::string::npos) {
-    image.getDict().replaceKey("/SMask", imageStream(pdf, png->width, png->height, "/DeviceGray", std::move(alpha), false));
+    image.getDict().replaceKey("/SMask", detail::imageStream(pdf, png->width, png->height, "/DeviceGray", alpha, false));
   }
   return image;
 }
