@@ -186,21 +186,17 @@ int merge(const Arguments& args) {
   return 0;
 }
 
-int extract(const Arguments& args) {
+// IN and a page list: extract and reorder.
+int writePages(const Arguments& args, Bytes (*operation)(const Bytes&, const std::vector<int>&)) {
   expectInputs(args, 2, "an input PDF and a page list");
   const std::string& in = args.positional[0];
   std::vector<int> pages = parsePageList(args.positional[1]);
-  writeOutput(args, about(in, [&, bytes = readInput(in)] { return pdf::extractPages(bytes, pages); }));
+  writeOutput(args, about(in, [&, bytes = readInput(in)] { return operation(bytes, pages); }));
   return 0;
 }
 
-int reorder(const Arguments& args) {
-  expectInputs(args, 2, "an input PDF and the new order");
-  const std::string& in = args.positional[0];
-  std::vector<int> order = parsePageList(args.positional[1]);
-  writeOutput(args, about(in, [&, bytes = readInput(in)] { return pdf::reorderPages(bytes, order); }));
-  return 0;
-}
+int extract(const Arguments& args) { return writePages(args, pdf::extractPages); }
+int reorder(const Arguments& args) { return writePages(args, pdf::reorderPages); }
 
 int compress(const Arguments& args) {
   expectInputs(args, 1, "one input PDF");
