@@ -22,6 +22,8 @@ APT_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth xdotool webkit2gtk-driver dbus-x11 at-spi2-core
   poppler-utils qpdf libreoffice-writer-nogui pandoc
+  # the PDF-tools benchmark: inputs from groff and pdfTeX, Ghostscript to compare
+  ghostscript groff texlive-latex-base
   fonts-liberation fonts-dejavu-core fonts-crosextra-carlito fonts-crosextra-caladea fonts-urw-base35 imagemagick
   # UI build
   nodejs

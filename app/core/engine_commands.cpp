@@ -19,6 +19,7 @@
 #include "convert/rebuild/rebuild_json.h"
 #include "ocr/ocr_engine.h"
 #include "doc/page_settings.h"
+#include "pdf/pdf_marks.h"
 #include "services/file_commands.h"
 
 namespace pryn::host {
@@ -63,6 +64,25 @@ constexpr double kLargestPageScale = 8;
 constexpr double kSmallestPageScale = 0.01;
 
 const std::string& text(const json& args, const char* key) { return args.at(key).get_ref<const std::string&>(); }
+
+json pdfBlobJson(Bytes bytes, BlobStore& blobs) {
+  std::size_t size = bytes.size();
+  return json{{"blob", blobs.put(std::move(bytes), "application/pdf")}, {"size", size}};
+}
+
+// Field name → value text; check boxes may come as booleans, numbers as numbers.
+std::map<std::string, std::string> fieldValues(const json& values) {
+  if (!values.is_object()) throw UserError("The field values must map field names to texts.");
+  std::map<std::string, std::string> result;
+  for (const auto& [name, value] : values.items()) {
+    if (value.is_string()) {
+      result[name] = value.get<std::string>();
+    } else if (value.is_boolean() || value.is_number()) {
+      result[name] = value.dump();
+    }
+  }
+  return result;
+}
 
 std::string fileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
@@ -307,9 +327,62 @@ json EngineCalls::pdfReorder(const json& args) {
     if (!page.is_number_integer()) throw UserError("The page order must name every page of the PDF once.");
     order.push_back(page.get<int>());
   }
-  Bytes reordered = convert::pdfSide().reorderPages(*blobs_.require(text(args, "blob")), order);
-  std::size_t size = reordered.size();
-  return json{{"blob", blobs_.put(std::move(reordered), "application/pdf")}, {"size", size}};
+  return pdfBlobJson(convert::pdfSide().reorderPages(*blobs_.require(text(args, "blob")), order), blobs_);
+}
+
+json EngineCalls::pdfMerge(const json& args) {
+  std::vector<Bytes> inputs;
+  for (const json& blob : args.at("blobs")) {
+    if (!blob.is_string()) throw UserError("Command pdf_merge: `blobs` must list blob handles.");
+    inputs.push_back(*blobs_.require(blob.get<std::string>()));
+  }
+  try {
+    return pdfBlobJson(convert::pdfSide().mergePdfs(inputs), blobs_);
+  } catch (const pdf::PdfInputError& error) {
+    if (error.index() == 0) throw;
+    throw UserError("Could not merge PDF " + std::to_string(error.index() + 1) + " of " +
+                    std::to_string(inputs.size()) + ": " + error.what());
+  }
+}
+
+json EngineCalls::pdfExtract(const json& args) {
+  std::vector<int> pages;
+  for (const json& index : args.at("pages")) {
+    if (!index.is_number_integer()) throw UserError("Command pdf_extract: `pages` must list page indices.");
+    pages.push_back(index.get<int>() + 1);
+  }
+  return pdfBlobJson(convert::pdfSide().extractPages(*blobs_.require(text(args, "blob")), pages), blobs_);
+}
+
+json EngineCalls::pdfCompress(const json& args) {
+  pdf::CompressOptions options;
+  options.smallerPictures = args.value("images", false);
+  pdf::CompressedPdf compressed = convert::pdfSide().compressPdf(*blobs_.require(text(args, "blob")), options);
+  json answer = pdfBlobJson(std::move(compressed.bytes), blobs_);
+  answer["before"] = compressed.before;
+  answer["after"] = compressed.after;
+  return answer;
+}
+
+json EngineCalls::pdfFields(const json& args) {
+  json fields = json::array();
+  for (const pdf::FormField& field : convert::pdfSide().readFormFields(*blobs_.require(text(args, "blob")))) {
+    json record = {{"name", field.name}, {"type", field.type}, {"value", field.value}};
+    if (field.type == "dropdown") record["options"] = field.options;
+    fields.push_back(std::move(record));
+  }
+  return fields;
+}
+
+json EngineCalls::pdfFill(const json& args) {
+  return pdfBlobJson(convert::pdfSide().fillFormFields(*blobs_.require(text(args, "blob")), fieldValues(args.at("values"))), blobs_);
+}
+
+json EngineCalls::pdfApplyEdits(const json& args) {
+  std::vector<pdf::Mark> marks = pdf::marksFromJson(args.at("marks"));
+  return pdfBlobJson(
+      convert::pdfSide().applyEdits(*blobs_.require(text(args, "blob")), marks, fieldValues(args.value("values", json::object()))),
+      blobs_);
 }
 
 json EngineCalls::pdfClose(const json& args) {

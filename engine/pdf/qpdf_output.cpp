@@ -1,37 +1,14 @@
 #include "pdf/qpdf_output.h"
 
-// qpdf 11: no PointerHolder in our code; JSON complete before the object
-// headers use it.
-#define POINTERHOLDER_TRANSITION 4
+#include "pdf/pdf_change.h"
+
 #include <qpdf/Buffer.hh>
-#include <qpdf/JSON.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <cstdio>
 
 namespace pryn::pdf::detail {
-namespace {
-
-QPDFObjectHandle imageStream(QPDF& pdf, int width, int height, const std::string& colourSpace,
-                             const std::string& data, bool jpeg) {
-  QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf);
-  stream.replaceStreamData(data, jpeg ? QPDFObjectHandle::newName("/DCTDecode") : QPDFObjectHandle::newNull(),
-                           QPDFObjectHandle::newNull());
-  QPDFObjectHandle dict = stream.getDict();
-  dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-  dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
-  dict.replaceKey("/Width", QPDFObjectHandle::newInteger(width));
-  dict.replaceKey("/Height", QPDFObjectHandle::newInteger(height));
-  dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName(colourSpace));
-  dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
-  return stream;
-}
-
-}  // namespace
-
 Bytes writeWithQpdf(const DocumentDraft& draft) {
   QPDF pdf;
   pdf.emptyPDF();

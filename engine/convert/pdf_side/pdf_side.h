@@ -1,12 +1,14 @@
 #pragma once
 // Everything the engine does with the PDF and drawing libraries (poppler,
 // qpdf, Cairo, Pango): open and render PDFs, rebuild them into documents,
-// read their scanned pages, reorder their pages, export documents as PDF.
+// read their scanned pages, the PDF workspace's page operations, forms and
+// marks, export documents as PDF.
 // It lives in the module pryn-pdf.so (pdf_side/module), loaded on the first
 // call of pdfSide(), so commands that never touch a PDF (DOCX and HTML
 // conversions, the app's start) do not load those libraries. The calls keep
 // the contracts and messages of the functions they stand for (named below).
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -18,7 +20,11 @@
 #include "convert/rebuild/rebuild_types.h"
 #include "convert/rebuild/scanned_reading.h"
 #include "doc/page_settings.h"
+#include "pdf/page_operations.h"
+#include "pdf/pdf_compress.h"
 #include "pdf/pdf_document.h"
+#include "pdf/pdf_forms.h"
+#include "pdf/pdf_marks.h"
 
 namespace pryn::convert {
 
@@ -45,6 +51,19 @@ class PdfSide {
                                                                  const rebuild::ScannedReadingOptions& options) const = 0;
   // pdf::reorderPages
   virtual Bytes reorderPages(const Bytes& pdf, const std::vector<int>& order) const = 0;
+  // pdf::mergePdfs
+  virtual Bytes mergePdfs(const std::vector<Bytes>& inputs) const = 0;
+  // pdf::extractPages
+  virtual Bytes extractPages(const Bytes& pdf, const std::vector<int>& pages) const = 0;
+  // pdf::compressPdf
+  virtual pdf::CompressedPdf compressPdf(const Bytes& pdf, const pdf::CompressOptions& options) const = 0;
+  // pdf::readFormFields
+  virtual std::vector<pdf::FormField> readFormFields(const Bytes& pdf) const = 0;
+  // pdf::fillFormFields
+  virtual Bytes fillFormFields(const Bytes& pdf, const std::map<std::string, std::string>& values) const = 0;
+  // pdf::applyEdits
+  virtual Bytes applyEdits(const Bytes& pdf, const std::vector<pdf::Mark>& marks,
+                           const std::map<std::string, std::string>& values) const = 0;
   // exportTypesetPdf, or exportStandardFontsPdf when `standardFonts`
   virtual Bytes exportPdf(const Json& document, bool standardFonts, const doc::PageSettings& settings,
                           const std::string& title) const = 0;

@@ -4,7 +4,6 @@
 #include "convert/export/standard_fonts_pdf.h"
 #include "convert/pdf_side/pdf_side.h"
 #include "convert/rebuild/pdf_rebuild.h"
-#include "pdf/page_order.h"
 
 namespace pryn::convert {
 namespace {
@@ -37,6 +36,21 @@ class PdfLibraries final : public PdfSide {
   }
   Bytes reorderPages(const Bytes& pdf, const std::vector<int>& order) const override {
     return pdf::reorderPages(pdf, order);
+  }
+  Bytes mergePdfs(const std::vector<Bytes>& inputs) const override { return pdf::mergePdfs(inputs); }
+  Bytes extractPages(const Bytes& pdf, const std::vector<int>& pages) const override {
+    return pdf::extractPages(pdf, pages);
+  }
+  pdf::CompressedPdf compressPdf(const Bytes& pdf, const pdf::CompressOptions& options) const override {
+    return pdf::compressPdf(pdf, options);
+  }
+  std::vector<pdf::FormField> readFormFields(const Bytes& pdf) const override { return pdf::readFormFields(pdf); }
+  Bytes fillFormFields(const Bytes& pdf, const std::map<std::string, std::string>& values) const override {
+    return pdf::fillFormFields(pdf, values);
+  }
+  Bytes applyEdits(const Bytes& pdf, const std::vector<pdf::Mark>& marks,
+                   const std::map<std::string, std::string>& values) const override {
+    return pdf::applyEdits(pdf, marks, values);
   }
   Bytes exportPdf(const Json& document, bool standardFonts, const doc::PageSettings& settings,
                   const std::string& title) const override {
