@@ -209,6 +209,27 @@ export class App {
     );
   }
 
+  /**
+   * Presses the mouse on the element `selector` at `points[0]` (pixels from its
+   * top left), moves through the other points and releases: real pointer events.
+   */
+  async pointerPath(selector, points) {
+    const element = await request(this.base, "POST", `/session/${this.sessionId}/element`, { using: "css selector", value: selector });
+    const box = await this.exec(
+      `const r = document.querySelector(arguments[0]).getBoundingClientRect(); return { width: r.width, height: r.height };`,
+      selector,
+    );
+    // Offsets are measured from the element's centre.
+    const at = ({ x, y }) => ({ x: Math.round(x - box.width / 2), y: Math.round(y - box.height / 2) });
+    const move = (point, duration = 0) => ({ type: "pointerMove", origin: element, duration, ...at(point) });
+    const [first, ...rest] = points;
+    const actions = [move(first), { type: "pointerDown", button: 0 }, ...rest.map((point) => move(point, 50)), { type: "pointerUp", button: 0 }];
+    await request(this.base, "POST", `/session/${this.sessionId}/actions`, {
+      actions: [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions }],
+    });
+    await request(this.base, "DELETE", `/session/${this.sessionId}/actions`);
+  }
+
   /** The window's content as PNG bytes. */
   async screenshot() {
     return Buffer.from(await request(this.base, "GET", `/session/${this.sessionId}/screenshot`), "base64");
