@@ -211,17 +211,21 @@ export class App {
 
   /**
    * Presses the mouse on the element `selector` at `points[0]` (pixels from its
-   * top left), moves through the other points and releases: real pointer events.
+   * top left, inside the view), moves through the other points and releases:
+   * real pointer events, as a person's mouse makes them.
    */
   async pointerPath(selector, points) {
-    const element = await request(this.base, "POST", `/session/${this.sessionId}/element`, { using: "css selector", value: selector });
-    const box = await this.exec(
-      `const r = document.querySelector(arguments[0]).getBoundingClientRect(); return { width: r.width, height: r.height };`,
+    const origin = await this.exec(
+      `const r = document.querySelector(arguments[0]).getBoundingClientRect(); return { x: r.left, y: r.top };`,
       selector,
     );
-    // Offsets are measured from the element's centre.
-    const at = ({ x, y }) => ({ x: Math.round(x - box.width / 2), y: Math.round(y - box.height / 2) });
-    const move = (point, duration = 0) => ({ type: "pointerMove", origin: element, duration, ...at(point) });
+    const move = ({ x, y }, duration = 0) => ({
+      type: "pointerMove",
+      origin: "viewport",
+      duration,
+      x: Math.round(origin.x + x),
+      y: Math.round(origin.y + y),
+    });
     const [first, ...rest] = points;
     const actions = [move(first), { type: "pointerDown", button: 0 }, ...rest.map((point) => move(point, 50)), { type: "pointerUp", button: 0 }];
     await request(this.base, "POST", `/session/${this.sessionId}/actions`, {

@@ -72,7 +72,7 @@ test("a highlight dragged over the letter is shown on the page and saved as a tr
     ];
     await app.pointerPath(pageLayer(1), drag);
     // A second mark, taken back with Ctrl+Z as a user presses it.
-    await app.pointerPath(pageLayer(1), [{ x: 100, y: 700 }, { x: 300, y: 720 }]);
+    await app.pointerPath(pageLayer(1), [{ x: 100, y: 480 }, { x: 300, y: 500 }]);
     await app.waitFor(async () => (await textOf(app, ".pdf-label")) === "letter.pdf · 2 mark(s)", 5000, "two marks");
     app.keys("ctrl+z");
     await app.waitFor(async () => (await textOf(app, ".pdf-label")) === "letter.pdf · 1 mark(s)", 5000, "one mark");
@@ -89,7 +89,7 @@ test("a highlight dragged over the letter is shown on the page and saved as a tr
     assert.ok(countPixels(renderedPage(saved), inner, yellow) > area * 0.6, "the box is yellow in the saved PDF");
     assert.equal(countPixels(renderedPage(letter), inner, yellow), 0, "and was not before");
     // The taken-back mark is not in the file.
-    assert.equal(countPixels(renderedPage(saved), { left: 80, top: 540, right: 220, bottom: 548 }, yellow), 0);
+    assert.equal(countPixels(renderedPage(saved), { left: 80, top: 370, right: 220, bottom: 380 }, yellow), 0);
     assert.equal(pageText(saved, 1), pageText(letter, 1), "the text stays as it was");
   });
 });
@@ -129,7 +129,7 @@ test("a typed signature placed on the page is saved as its picture, 140 × 48 pt
     assert.equal(await textOf(app, ".pdf-toolbar .on"), "Sign");
 
     const scale = screenScale(612);
-    const click = { x: 300, y: 500 };
+    const click = { x: 300, y: 400 };
     await app.pointerPath(pageLayer(1), [{ x: click.x * scale, y: click.y * scale }]);
     await app.waitFor(async () => (await textOf(app, ".pdf-label")) === "letter.pdf · 1 mark(s)", 5000, "signature placed");
     const saved = join(folder, "signed.pdf");
