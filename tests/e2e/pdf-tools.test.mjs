@@ -94,24 +94,24 @@ test("a highlight dragged over the letter is shown on the page and saved as a tr
   });
 });
 
-test("Down and Apply order write the new order; the saved PDF keeps it", async () => {
+test("Down, a drag in the page list and Apply order write the order shown; the saved PDF keeps it", async () => {
   await withApp(async (app, folder) => {
-    const two = join(folder, "two.pdf");
-    execFileSync("qpdf", ["--empty", "--pages", join(samples, "letter.pdf"), join(samples, "two-column.pdf"), "--", two]);
-    await openInWorkspace(app, two, "two.pdf");
+    const three = join(folder, "three.pdf");
+    const parts = ["letter.pdf", "two-column.pdf", "comparison-table.pdf"].map((name) => join(samples, name));
+    execFileSync("qpdf", ["--empty", "--pages", ...parts, "--", three]);
+    await openInWorkspace(app, three, "three.pdf");
+    const listed = () => app.exec(`return [...document.querySelectorAll(".pdf-thumb-page")].map((b) => b.textContent).join()`);
     await app.exec(`document.querySelectorAll(".pdf-thumb-move")[1].click()`);
+    await app.waitFor(async () => (await listed()) === "Page 2,Page 1,Page 3", 5000, "page 1 moved down");
+    await app.mouseDrag(".pdf-thumb:nth-child(3) .pdf-thumb-page", ".pdf-thumb:nth-child(1) .pdf-thumb-page");
+    await app.waitFor(async () => (await listed()) === "Page 3,Page 2,Page 1", 5000, "page 3 dragged to the top");
     await buttonNamed(app, "Apply order");
     await waitForStatus(app, "Reordered pages", 30000);
     assert.equal(await textOf(app, ".pdf-label"), "Reordered pages");
-    await app.waitFor(
-      async () => (await app.exec(`return [...document.querySelectorAll(".pdf-thumb-page")].map((b) => b.textContent).join()`)) === "Page 1,Page 2",
-      10000,
-      "the reordered PDF listed",
-    );
+    await app.waitFor(async () => (await listed()) === "Page 1,Page 2,Page 3", 10000, "the reordered PDF listed");
     const saved = join(folder, "reordered.pdf");
     await saveAs(app, saved);
-    assert.equal(pageText(saved, 1), pageText(two, 2));
-    assert.equal(pageText(saved, 2), pageText(two, 1));
+    for (const [page, from] of [[1, 3], [2, 2], [3, 1]]) assert.equal(pageText(saved, page), pageText(three, from));
   });
 });
 
