@@ -154,6 +154,34 @@ describe("the PDF workspace", () => {
     expect(root.querySelector('.pdf-page[data-page="2"] .pdf-marks g')).not.toBeNull();
   });
 
+  it("Comment and Text ask beside the click; a blank answer or Cancel makes no mark", async () => {
+    const shown = await show();
+    const answer = async (text: string, submit: boolean) => {
+      const field = root.querySelector<HTMLInputElement>(".pdf-mark-prompt input")!;
+      await act(() => {
+        field.value = text;
+        field.dispatchEvent(new Event("input", { bubbles: true }));
+      });
+      if (submit) await act(() => void root.querySelector<HTMLFormElement>(".pdf-mark-prompt")!.requestSubmit());
+      else await click(button("Cancel"));
+    };
+    await click(button("Comment"));
+    await drag(1, [100, 100], [100, 100]);
+    expect(root.querySelector(".pdf-mark-prompt label")!.textContent).toBe("Comment");
+    await answer("   ", true);
+    await click(button("Text"));
+    await drag(1, [100, 100], [100, 100]);
+    await answer("Approved", false);
+    expect(text(".pdf-label")).toBe("two.pdf");
+    await drag(1, [100, 100], [100, 100]);
+    expect(root.querySelector(".pdf-mark-prompt label")!.textContent).toBe("Text");
+    await answer("  Approved ", true);
+    expect(text(".pdf-label")).toBe("two.pdf · 1 mark(s)");
+    expect(shown.onDirty).toHaveBeenCalledTimes(1);
+    await shown.exporter();
+    expect(calls("pdf_apply_edits")[0].marks).toEqual([expect.objectContaining({ type: "text", text: "Approved", size: 12, color: "#f6d32d" })]);
+  });
+
   it("Down then Apply order writes the order shown and drops pending marks", async () => {
     const shown = await show();
     await drag(1, [10, 10], [50, 30]);
