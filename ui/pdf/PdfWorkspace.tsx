@@ -5,7 +5,7 @@
 import { useEffect, useRef, useState } from "preact/hooks";
 import type { PdfFieldRecord } from "../host/host";
 import { FormPanel } from "./FormPanel";
-import type { PdfMark, PdfTool } from "./marks";
+import type { PdfTool } from "./marks";
 import { DEFAULT_MARK_COLOR, labelLine } from "./marks";
 import { PageList } from "./PageList";
 import type { Replacement } from "./pdfOperations";
@@ -25,7 +25,7 @@ import { PdfPageView } from "./PdfPageView";
 import { PdfToolbar } from "./PdfToolbar";
 import { SignatureDialog } from "./SignatureDialog";
 import { useLoadedPdf } from "./useLoadedPdf";
-import { useMarkKeys } from "./useMarkKeys";
+import { usePendingMarks } from "./usePendingMarks";
 import { installPdfWorkspaceStyles } from "./workspaceStyles";
 
 export interface PdfWorkspaceProps {
@@ -52,8 +52,8 @@ export function PdfWorkspace({ blob, fileName, onBytesChange, onEditAsDocument, 
   const [unreadable, setUnreadable] = useState(false);
   const [tool, setTool] = useState<PdfTool>("highlight");
   const [color, setColor] = useState(DEFAULT_MARK_COLOR);
-  const [marks, setMarks] = useState<PdfMark[]>([]);
-  const [selectedMark, setSelectedMark] = useState<string | null>(null);
+  const pending = usePendingMarks(onDirty);
+  const { marks } = pending;
   const [fields, setFields] = useState<PdfFieldRecord[]>([]);
   const [values, setValues] = useState<Record<string, string>>({});
   const [order, setOrder] = useState<number[]>([]);
@@ -95,23 +95,8 @@ export function PdfWorkspace({ blob, fileName, onBytesChange, onEditAsDocument, 
     return () => onBindExport(null);
   }, []);
 
-  const addMark = (mark: PdfMark) => {
-    setMarks((all) => [...all, mark]);
-    onDirty();
-  };
-  const removeMark = (id: string) => {
-    setMarks((all) => all.filter((mark) => mark.id !== id));
-    setSelectedMark(null);
-    onDirty();
-  };
-  useMarkKeys({
-    onDelete: () => selectedMark !== null && (removeMark(selectedMark), true),
-    onUndo: () => marks.length > 0 && (removeMark(marks[marks.length - 1].id), true),
-  });
-
   const replace = ({ blob: next, label: text }: Replacement) => {
-    setMarks([]);
-    setSelectedMark(null);
+    pending.clear();
     setLabel(text);
     setCurrent(next);
     onBytesChange(next, text);
@@ -154,7 +139,7 @@ export function PdfWorkspace({ blob, fileName, onBytesChange, onEditAsDocument, 
     });
 
   const chooseTool = (next: PdfTool) => {
-    setSelectedMark(null);
+    pending.select(null);
     if (next === "signature" && !signature) setAskingSignature(true);
     else setTool(next);
   };
@@ -208,9 +193,9 @@ export function PdfWorkspace({ blob, fileName, onBytesChange, onEditAsDocument, 
                   color={color}
                   signature={signature}
                   marks={marks.filter((mark) => mark.page === index)}
-                  selected={selectedMark}
-                  onMark={addMark}
-                  onSelect={setSelectedMark}
+                  selected={pending.selected}
+                  onMark={pending.add}
+                  onSelect={pending.select}
                 />
               ))}
         </div>
