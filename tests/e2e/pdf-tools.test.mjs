@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { join, resolve } from "node:path";
 import { answerDialogs, App, appBinary, buttonNamed, menu, screenshot, waitForStatus } from "./harness.mjs";
 
 const samples = join(appBinary, "..", "..", "samples");
@@ -157,5 +157,46 @@ test("a merge with a broken file names it, and the workspace keeps its PDF", asy
     assert.equal(await textOf(app, ".pdf-label"), "letter.pdf");
     assert.equal(await app.exec(`return document.querySelectorAll(".pdf-page").length`), 1);
     assert.equal(await app.exec(`return document.querySelector(".doc-dirty.is-dirty")`), null, "nothing changed");
+  });
+});
+
+/** The form fields as qpdf reads them: name → value. */
+function formValues(pdf) {
+  const json = JSON.parse(execFileSync("qpdf", ["--json", "--json-key=acroform", pdf], { encoding: "utf8" }));
+  return Object.fromEntries(json.acroform.fields.map((field) => [field.fullname, String(field.value).replace(/^u:/, "")]));
+}
+
+test("a form made by LibreOffice: the panel's controls fill it and the saved PDF holds the values", async () => {
+  await withApp(async (app, folder) => {
+    const form = resolve("tests/fixtures/pdf/libreoffice-form.pdf");
+    await openInWorkspace(app, form, "libreoffice-form.pdf");
+    await app.waitFor(() => app.exec(`return document.querySelector(".pdf-forms") !== null`), 10000, "the form panel");
+    const control = (name) => `.pdf-forms [name="${name}"]`;
+    assert.deepEqual(
+      await app.exec(`return ["Name", "Agree", "Colour"].map((n) => document.querySelector('.pdf-forms [name="' + n + '"]').type)`),
+      ["text", "checkbox", "select-one"],
+    );
+    await app.exec(`document.querySelector(arguments[0]).focus()`, control("Name"));
+    app.keys("A", "n", "n", "space", "E", "x", "a", "m", "p", "l", "e");
+    await app.exec(`document.querySelector(arguments[0]).click()`, control("Agree"));
+    await app.exec(
+      `const s = document.querySelector(arguments[0]); s.value = "Blue"; s.dispatchEvent(new Event("change", { bubbles: true }));`,
+      control("Colour"),
+    );
+    await app.waitFor(() => app.exec(`return document.querySelector(arguments[0]).value === "Ann Example"`, control("Name")), 5000, "typed name");
+    screenshot("pdf-form-panel");
+    await buttonNamed(app, "Save field values");
+    await waitForStatus(app, "Filled form fields", 30000);
+    const saved = join(folder, "filled.pdf");
+    await saveAs(app, saved);
+    execFileSync("qpdf", ["--check", saved], { stdio: "ignore" });
+    const values = formValues(saved);
+    assert.equal(values.Name, "Ann Example");
+    assert.equal(values.Colour, "Blue");
+    assert.notEqual(values.Agree, "/Off");
+    if (process.env.PRYN_SHOTS_DIR) {
+      execFileSync("pdftoppm", ["-r", "80", "-png", "-singlefile", form, join(process.env.PRYN_SHOTS_DIR, "form-before")]);
+      execFileSync("pdftoppm", ["-r", "80", "-png", "-singlefile", saved, join(process.env.PRYN_SHOTS_DIR, "form-after")]);
+    }
   });
 });
