@@ -1,4 +1,4 @@
-#include "convert/export/raster_picture.h"
+#include "pdf/raster_picture.h"
 
 #include <png.h>
 // jpeglib.h needs FILE and size_t declared first.
@@ -8,7 +8,7 @@
 
 #include "base/data_url.h"
 
-namespace pryn::convert {
+namespace pryn::pdf {
 
 namespace {
 
@@ -66,4 +66,4 @@ std::optional<RasterPicture> readJpegPicture(const Bytes& bytes) {
   return RasterPicture{width, height, true, components, {}};
 }
 
-}  // namespace pryn::convert
+}  // namespace pryn::pdf

@@ -6,7 +6,7 @@
 
 #include "base/files.h"
 
-namespace pryn::convert {
+namespace pryn::pdf {
 
 struct RasterPicture {
   int width = 0;
@@ -22,4 +22,4 @@ struct RasterPicture {
 std::optional<RasterPicture> readPngPicture(const Bytes& bytes);
 std::optional<RasterPicture> readJpegPicture(const Bytes& bytes);
 
-}  // namespace pryn::convert
+}  // namespace pryn::pdf
