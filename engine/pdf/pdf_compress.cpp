@@ -4,6 +4,8 @@
 
 #include <qpdf/Buffer.hh>
 
+#include "pdf/picture_shrink.h"
+
 #include <functional>
 #include <map>
 #include <unordered_map>
@@ -100,10 +102,63 @@ void shareDuplicates(QPDF& pdf) {
   }
 }
 
+bool isTrue(QPDFObjectHandle value) { return value.isBool() && value.getBoolValue(); }
+
+bool hasFilter(QPDFObjectHandle dict, const std::string& name) {
+  QPDFObjectHandle filter = dict.getKey("/Filter");
+  if (filter.isName()) return filter.getName() == name;
+  if (!filter.isArray()) return false;
+  for (QPDFObjectHandle& item : filter.aitems()) {
+    if (item.isNameAndEquals(name)) return true;
+  }
+  return false;
+}
+
+std::map<detail::ObjectId, detail::StoredPicture> storedPictures(QPDF& pdf) {
+  std::map<detail::ObjectId, detail::StoredPicture> pictures;
+  for (QPDFObjectHandle& object : pdf.getAllObjects()) {
+    if (!object.isStream()) continue;
+    QPDFObjectHandle dict = object.getDict();
+    if (!dict.getKey("/Subtype").isNameAndEquals("/Image") || isTrue(dict.getKey("/ImageMask"))) continue;
+    QPDFObjectHandle length = dict.getKey("/Length");
+    detail::StoredPicture stored{length.isInteger() ? static_cast<std::size_t>(length.getIntValue()) : 0,
+                                 hasFilter(dict, "/DCTDecode")};
+    pictures[{object.getObjectID(), object.getGeneration()}] = stored;
+  }
+  return pictures;
+}
+
+void describeImage(QPDFObjectHandle dict, int width, int height, bool grey) {
+  for (const char* key : {"/DecodeParms", "/Decode", "/Mask", "/SMask", "/SMaskInData"}) dict.removeKey(key);
+  dict.replaceKey("/Width", QPDFObjectHandle::newInteger(width));
+  dict.replaceKey("/Height", QPDFObjectHandle::newInteger(height));
+  dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName(grey ? "/DeviceGray" : "/DeviceRGB"));
+  dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+}
+
+// Pictures downsampled and photos stored as JPEG (picture_shrink.h).
+void storeSmallerPictures(QPDF& pdf, const Bytes& bytes) {
+  for (detail::ShrunkPicture& picture : detail::shrinkPictures(bytes, storedPictures(pdf))) {
+    QPDFObjectHandle image = pdf.getObjectByID(picture.id.first, picture.id.second);
+    image.replaceStreamData(picture.data,
+                            picture.jpeg ? QPDFObjectHandle::newName("/DCTDecode") : QPDFObjectHandle::newNull(),
+                            QPDFObjectHandle::newNull());
+    describeImage(image.getDict(), picture.width, picture.height, picture.grey);
+    if (!picture.alpha.empty()) {
+      QPDFObjectHandle mask = QPDFObjectHandle::newStream(&pdf, picture.alpha);
+      mask.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+      mask.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+      describeImage(mask.getDict(), picture.width, picture.height, true);
+      image.getDict().replaceKey("/SMask", mask);
+    }
+  }
+}
+
 }  // namespace
 
 CompressedPdf compressPdf(const Bytes& bytes, const CompressOptions& options) {
   std::unique_ptr<QPDF> pdf = detail::openForChange(bytes);
+  if (options.smallerPictures) storeSmallerPictures(*pdf, bytes);
   shareDuplicates(*pdf);
   Bytes result = detail::saveChanged(*pdf, detail::Compression::Smallest);
   if (result.size() >= bytes.size()) result = bytes;

@@ -65,25 +65,49 @@ inline std::string pdfTitle(const Bytes& bytes) {
   return info.substr(start, info.find('\n', start) - start);
 }
 
-// The colour of a pixel of the page as pdftoppm renders it at one pixel per
-// point, (x, y) in points from the page's bottom left.
 struct Pixel {
   int red = -1, green = -1, blue = -1;
 };
-inline Pixel pixelAt(const Bytes& bytes, int page, double x, double y) {
-  TempDir dir;
-  const std::string number = std::to_string(page);
-  runCommand("pdftoppm -r 72 -f " + number + " -l " + number + " -singlefile '" + savedAs(dir, bytes) + "' '" +
-             (dir / "page").string() + "'");
-  const Bytes ppm = readWholeFile(dir / "page.ppm");
-  // "P6\n<width> <height>\n255\n" then RGB rows from the top.
-  std::string header(ppm.begin(), ppm.begin() + std::min<std::size_t>(ppm.size(), 64));
-  int width = 0, height = 0, depth = 0, consumed = 0;
-  if (std::sscanf(header.c_str(), "P6 %d %d %d%n", &width, &height, &depth, &consumed) != 3) return {};
-  const std::size_t at = static_cast<std::size_t>(consumed + 1) +
-                         (static_cast<std::size_t>(height - 1 - static_cast<int>(y)) * width + static_cast<int>(x)) * 3;
-  if (at + 2 >= ppm.size()) return {};
-  return Pixel{ppm[at], ppm[at + 1], ppm[at + 2]};
-}
+
+// A page as pdftoppm renders it at two pixels a point.
+class PageRaster {
+ public:
+  PageRaster(const Bytes& bytes, int page) {
+    TempDir dir;
+    const std::string number = std::to_string(page);
+    runCommand("pdftoppm -r 144 -f " + number + " -l " + number + " -singlefile '" + savedAs(dir, bytes) + "' '" +
+               (dir / "page").string() + "'");
+    ppm_ = readWholeFile(dir / "page.ppm");
+    // "P6\n<width> <height>\n255\n" then RGB rows from the top.
+    std::string header(ppm_.begin(), ppm_.begin() + std::min<std::size_t>(ppm_.size(), 64));
+    int depth = 0;
+    if (std::sscanf(header.c_str(), "P6 %d %d %d%n", &width_, &height_, &depth, &start_) != 3) width_ = height_ = 0;
+    start_ += 1;
+  }
+  // (x, y) in points from the page's bottom left.
+  Pixel at(double x, double y) const {
+    const int column = static_cast<int>(x * 2), row = height_ - 1 - static_cast<int>(y * 2);
+    if (column < 0 || row < 0 || column >= width_ || row >= height_) return {};
+    const std::size_t at = static_cast<std::size_t>(start_) + (static_cast<std::size_t>(row) * width_ + column) * 3;
+    return Pixel{ppm_[at], ppm_[at + 1], ppm_[at + 2]};
+  }
+  // Pixels darker than mid grey inside a box given in points.
+  int darkPixels(double left, double bottom, double right, double top) const {
+    int count = 0;
+    for (double y = bottom; y < top; y += 0.5) {
+      for (double x = left; x < right; x += 0.5) {
+        Pixel pixel = at(x, y);
+        if (pixel.red >= 0 && pixel.red + pixel.green + pixel.blue < 3 * 128) ++count;
+      }
+    }
+    return count;
+  }
+
+ private:
+  Bytes ppm_;
+  int width_ = 0, height_ = 0, start_ = 0;
+};
+
+inline Pixel pixelAt(const Bytes& bytes, int page, double x, double y) { return PageRaster(bytes, page).at(x, y); }
 
 }  // namespace pryn::testing

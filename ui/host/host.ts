@@ -80,6 +80,20 @@ export const pdfRenderPage = <T>(handle: string, page: number, scale: number) =>
   invoke<T>("pdf_render_page", { handle, page, scale });
 export const pdfClose = (handle: string) => invoke<null>("pdf_close", { handle });
 export const pdfReorder = (blob: string, order: number[]) => invoke<HostBlob>("pdf_reorder", { blob, order });
+export interface PdfFieldRecord {
+  name: string;
+  type: "text" | "checkbox" | "dropdown" | "button" | "unknown";
+  value: string;
+  options?: string[];
+}
+export const pdfMerge = (blobs: string[]) => invoke<HostBlob>("pdf_merge", { blobs });
+export const pdfExtract = (blob: string, pages: number[]) => invoke<HostBlob>("pdf_extract", { blob, pages });
+export const pdfCompress = (blob: string, images: boolean) =>
+  invoke<HostBlob & { before: number; after: number }>("pdf_compress", { blob, images });
+export const pdfFields = (blob: string) => invoke<PdfFieldRecord[]>("pdf_fields", { blob });
+export const pdfFill = (blob: string, values: Record<string, string>) => invoke<HostBlob>("pdf_fill", { blob, values });
+export const pdfApplyEdits = (blob: string, marks: unknown[], values: Record<string, string>) =>
+  invoke<HostBlob>("pdf_apply_edits", { blob, marks, values });
 export const ocrAvailable = () => invoke<boolean>("ocr_available");
 export const ocrImage = <T>(png: number[]) => invoke<T>("ocr_image", { png });
 export const pdfReadScanned = <T>(blob: string, scannedPages: number[], pdfData: string, reading: string) =>
