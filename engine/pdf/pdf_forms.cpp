@@ -56,13 +56,59 @@ FormField describe(QPDFFormFieldObjectHelper& field, QPDFAcroFormDocumentHelper&
   return record;
 }
 
-void fillField(QPDFFormFieldObjectHelper& field, const std::string& value) {
-  if (field.isText() || field.isChoice()) {
+// The name a widget's appearances give its checked state (often /Yes, but
+// /On, /Ja, /1 … are common); /Yes when it has none.
+std::string onStateOf(QPDFAnnotationObjectHelper& widget) {
+  QPDFObjectHandle appearances = widget.getAppearanceDictionary();
+  for (const char* kind : {"/N", "/D"}) {
+    QPDFObjectHandle states = appearances.isDictionary() ? appearances.getKey(kind) : QPDFObjectHandle::newNull();
+    if (!states.isDictionary()) continue;
+    for (const std::string& state : states.getKeys()) {
+      if (state != "/Off") return state;
+    }
+  }
+  return "/Yes";
+}
+
+void setCheckBox(QPDFFormFieldObjectHelper& field, QPDFAcroFormDocumentHelper& form, bool checked) {
+  std::string value = "/Off";
+  for (QPDFAnnotationObjectHelper& widget : form.getAnnotationsForField(field)) {
+    std::string state = checked ? onStateOf(widget) : "/Off";
+    if (value == "/Off") value = state;
+    widget.getObjectHandle().replaceKey("/AS", QPDFObjectHandle::newName(state));
+  }
+  field.getObjectHandle().replaceKey("/V", QPDFObjectHandle::newName(value));
+}
+
+// The option's own string (so readers comparing bytes find it) selected by
+// its export value or its shown text; other text only in an editable combo box.
+void selectChoice(QPDFFormFieldObjectHelper& field, const std::string& value) {
+  QPDFObjectHandle options = field.getInheritableFieldValue("/Opt");
+  int index = 0;
+  for (QPDFObjectHandle& option : options.isArray() ? options.getArrayAsVector() : std::vector<QPDFObjectHandle>{}) {
+    QPDFObjectHandle exported = option.isArray() && option.getArrayNItems() == 2 ? option.getArrayItem(0) : option;
+    QPDFObjectHandle shown = option.isArray() && option.getArrayNItems() == 2 ? option.getArrayItem(1) : option;
+    if ((exported.isString() && exported.getUTF8Value() == value) || (shown.isString() && shown.getUTF8Value() == value)) {
+      field.getObjectHandle().replaceKey("/V", exported);
+      field.getObjectHandle().replaceKey("/I", QPDFObjectHandle::newArray({QPDFObjectHandle::newInteger(index)}));
+      return;
+    }
+    ++index;
+  }
+  constexpr int kEditable = 1 << 18;
+  if (field.getFlags() & kEditable) {
+    field.getObjectHandle().removeKey("/I");
     field.setV(value, false);
+  }
+}
+
+void fillField(QPDFFormFieldObjectHelper& field, QPDFAcroFormDocumentHelper& form, const std::string& value) {
+  if (field.isText()) {
+    field.setV(value, false);
+  } else if (field.isChoice()) {
+    selectChoice(field, value);
   } else if (field.isCheckbox()) {
-    // Any name but /Off checks the box; the library switches each widget to
-    // its own on-state.
-    field.setV(QPDFObjectHandle::newName(isTruthy(value) ? "/Yes" : "/Off"), false);
+    setCheckBox(field, form, isTruthy(value));
   }
 }
 
@@ -97,7 +143,7 @@ Bytes fillFormFields(const Bytes& bytes, const std::map<std::string, std::string
       auto found = byName.find(name);
       if (found == byName.end()) continue;
       try {
-        fillField(found->second, value);
+        fillField(found->second, form, value);
       } catch (const std::exception&) {
         // A field the library cannot set is left as it was.
       }

@@ -23,8 +23,10 @@ struct FormField {
 std::vector<FormField> readFormFields(const Bytes& pdf);
 
 // For each name and value: a text field gets the value as its text; a check
-// box is checked when the value is truthy (isTruthy), switching its widgets
-// to their own on-state; a dropdown or list gets the value selected. Names
+// box is checked when the value is truthy (isTruthy), switching each widget
+// to its own on-state name; a dropdown or list gets the option whose export
+// value or shown text is the value selected (other text only in an editable
+// combo box). Names
 // without a field, other kinds and fields that fail are skipped. The
 // appearances of text and choice fields are then drawn anew (honouring
 // quadding, the widget's border and background colours, multi-line and
