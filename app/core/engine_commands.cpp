@@ -19,7 +19,10 @@
 #include "convert/rebuild/scanned_reading.h"
 #include "ocr/ocr_engine.h"
 #include "doc/page_settings.h"
-#include "pdf/page_order.h"
+#include "pdf/page_operations.h"
+#include "pdf/pdf_compress.h"
+#include "pdf/pdf_forms.h"
+#include "pdf/pdf_marks.h"
 #include "pdf/pdf_document.h"
 #include "services/file_commands.h"
 
@@ -65,6 +68,25 @@ constexpr double kLargestPageScale = 8;
 constexpr double kSmallestPageScale = 0.01;
 
 const std::string& text(const json& args, const char* key) { return args.at(key).get_ref<const std::string&>(); }
+
+json pdfBlobJson(Bytes bytes, BlobStore& blobs) {
+  std::size_t size = bytes.size();
+  return json{{"blob", blobs.put(std::move(bytes), "application/pdf")}, {"size", size}};
+}
+
+// Field name → value text; check boxes may come as booleans, numbers as numbers.
+std::map<std::string, std::string> fieldValues(const json& values) {
+  if (!values.is_object()) throw UserError("The field values must map field names to texts.");
+  std::map<std::string, std::string> result;
+  for (const auto& [name, value] : values.items()) {
+    if (value.is_string()) {
+      result[name] = value.get<std::string>();
+    } else if (value.is_boolean() || value.is_number()) {
+      result[name] = value.dump();
+    }
+  }
+  return result;
+}
 
 std::string fileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
@@ -308,9 +330,62 @@ json EngineCalls::pdfReorder(const json& args) {
     if (!page.is_number_integer()) throw UserError("The page order must name every page of the PDF once.");
     order.push_back(page.get<int>());
   }
-  Bytes reordered = pdf::reorderPages(*blobs_.require(text(args, "blob")), order);
-  std::size_t size = reordered.size();
-  return json{{"blob", blobs_.put(std::move(reordered), "application/pdf")}, {"size", size}};
+  return pdfBlobJson(pdf::reorderPages(*blobs_.require(text(args, "blob")), order), blobs_);
+}
+
+json EngineCalls::pdfMerge(const json& args) {
+  std::vector<Bytes> inputs;
+  for (const json& blob : args.at("blobs")) {
+    if (!blob.is_string()) throw UserError("Command pdf_merge: `blobs` must list blob handles.");
+    inputs.push_back(*blobs_.require(blob.get<std::string>()));
+  }
+  try {
+    return pdfBlobJson(pdf::mergePdfs(inputs), blobs_);
+  } catch (const pdf::PdfInputError& error) {
+    if (error.index() == 0) throw;
+    throw UserError("Could not merge PDF " + std::to_string(error.index() + 1) + " of " +
+                    std::to_string(inputs.size()) + ": " + error.what());
+  }
+}
+
+json EngineCalls::pdfExtract(const json& args) {
+  std::vector<int> pages;
+  for (const json& index : args.at("pages")) {
+    if (!index.is_number_integer()) throw UserError("Command pdf_extract: `pages` must list page indices.");
+    pages.push_back(index.get<int>() + 1);
+  }
+  return pdfBlobJson(pdf::extractPages(*blobs_.require(text(args, "blob")), pages), blobs_);
+}
+
+json EngineCalls::pdfCompress(const json& args) {
+  pdf::CompressOptions options;
+  options.smallerPictures = args.value("images", false);
+  pdf::CompressedPdf compressed = pdf::compressPdf(*blobs_.require(text(args, "blob")), options);
+  json answer = pdfBlobJson(std::move(compressed.bytes), blobs_);
+  answer["before"] = compressed.before;
+  answer["after"] = compressed.after;
+  return answer;
+}
+
+json EngineCalls::pdfFields(const json& args) {
+  json fields = json::array();
+  for (const pdf::FormField& field : pdf::readFormFields(*blobs_.require(text(args, "blob")))) {
+    json record = {{"name", field.name}, {"type", field.type}, {"value", field.value}};
+    if (field.type == "dropdown") record["options"] = field.options;
+    fields.push_back(std::move(record));
+  }
+  return fields;
+}
+
+json EngineCalls::pdfFill(const json& args) {
+  return pdfBlobJson(pdf::fillFormFields(*blobs_.require(text(args, "blob")), fieldValues(args.at("values"))), blobs_);
+}
+
+json EngineCalls::pdfApplyEdits(const json& args) {
+  std::vector<pdf::Mark> marks = pdf::marksFromJson(args.at("marks"));
+  return pdfBlobJson(
+      pdf::applyEdits(*blobs_.require(text(args, "blob")), marks, fieldValues(args.value("values", json::object()))),
+      blobs_);
 }
 
 json EngineCalls::pdfClose(const json& args) {

@@ -20,6 +20,14 @@
 // - pdf_reorder {blob, order} → {blob, size}: the PDF's pages written in
 //   `order` (page numbers from 1, each once); fails with the PDF layer's
 //   message ("The page order must name every page of the PDF once.").
+// - pdf_merge {blobs}, pdf_extract {blob, pages (indices from 0)},
+//   pdf_compress {blob, images?} → {blob, size} (compress adds before and
+//   after, in bytes), pdf_fields {blob} → [{name, type, value, options?}],
+//   pdf_fill {blob, values}, pdf_apply_edits {blob, marks, values} → {blob,
+//   size}: the PDF workspace's page operations, forms and marks (the PDF
+//   layer's headers have the rules and messages; a merge input after the
+//   first that cannot be read fails with "Could not merge PDF {n} of {total}:
+//   {reason}").
 // - ocr_image {png} → {lines, engine: "tesseract"}: the lines of a PNG or JPEG
 //   picture (ocr/ocr_engine.h has the messages).
 // - pdf_read_scanned {blob, scannedPages, pdfData} → an import result of the
@@ -52,6 +60,12 @@ class EngineCalls {
   json pdfRenderPage(const json& args);
   json pdfClose(const json& args);
   json pdfReorder(const json& args);
+  json pdfMerge(const json& args);
+  json pdfExtract(const json& args);
+  json pdfCompress(const json& args);
+  json pdfFields(const json& args);
+  json pdfFill(const json& args);
+  json pdfApplyEdits(const json& args);
   json ocrImage(const json& args);
   json pdfReadScanned(const json& args, const std::function<void(const json&)>& progress);
   void cancelReading(const std::string& reading);

@@ -3,8 +3,80 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <cctype>
+
+#include "base/ascii.h"
 
 namespace pryn {
+
+namespace {
+
+int base64Value(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+' || c == '-') return 62;
+  if (c == '/' || c == '_') return 63;
+  return -1;
+}
+
+std::optional<Bytes> decodeBase64(std::string_view text) {
+  Bytes bytes;
+  bytes.reserve(text.size() / 4 * 3 + 3);
+  unsigned buffer = 0;
+  int bits = 0;
+  size_t padding = 0;
+  for (unsigned char c : text) {
+    if (std::isspace(c)) continue;
+    if (c == '=') {
+      ++padding;
+      continue;
+    }
+    int value = base64Value(c);
+    if (value < 0 || padding > 0) return std::nullopt;
+    buffer = (buffer << 6) | static_cast<unsigned>(value);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      bytes.push_back(static_cast<std::uint8_t>((buffer >> bits) & 0xFF));
+    }
+  }
+  // A single dangling character carries fewer than 8 bits: not base64.
+  if (bits >= 6 || padding > 2) return std::nullopt;
+  return bytes;
+}
+
+bool startsWith(const Bytes& bytes, std::initializer_list<std::uint8_t> prefix) {
+  return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
+}
+
+}  // namespace
+
+std::optional<DataUrlPicture> decodeDataUrlPicture(std::string_view src, std::initializer_list<std::string_view> types) {
+  constexpr std::string_view kPrefix = "data:image/";
+  constexpr std::string_view kMarker = ";base64,";
+  if (src.size() < kPrefix.size() || asciiLowered(src.substr(0, kPrefix.size())) != kPrefix) return std::nullopt;
+  size_t marker = src.find(kMarker);
+  if (marker == std::string_view::npos) return std::nullopt;
+  std::string type = asciiLowered(src.substr(kPrefix.size(), marker - kPrefix.size()));
+  if (std::find(types.begin(), types.end(), type) == types.end()) return std::nullopt;
+  auto bytes = decodeBase64(src.substr(marker + kMarker.size()));
+  if (!bytes || bytes->empty()) return std::nullopt;
+  return DataUrlPicture{std::move(type), std::move(*bytes)};
+}
+
+bool looksLikePicture(const Bytes& bytes, std::string_view type) {
+  if (type == "png") return startsWith(bytes, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
+  if (type == "jpeg" || type == "jpg") return startsWith(bytes, {0xFF, 0xD8, 0xFF});
+  if (type == "gif") return startsWith(bytes, {'G', 'I', 'F', '8'});
+  if (type == "bmp") return startsWith(bytes, {'B', 'M'});
+  if (type == "webp") {
+    return bytes.size() >= 12 && startsWith(bytes, {'R', 'I', 'F', 'F'}) && bytes[8] == 'W' && bytes[9] == 'E' &&
+           bytes[10] == 'B' && bytes[11] == 'P';
+  }
+  return false;
+}
+
 
 std::string dataUrl(std::string_view mimeType, const Bytes& bytes) {
   std::string url = "data:" + std::string(mimeType) + ";base64,";

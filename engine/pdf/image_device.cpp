@@ -72,6 +72,11 @@ std::optional<MaskPlane> readSoftMask(Stream* str, int width, int height, GfxIma
   return plane;
 }
 
+Matrix placementOf(const GfxState& state) {
+  const double* ctm = state.getCTM();
+  return {ctm[0], -ctm[1], ctm[2], -ctm[3], ctm[4], state.getPageHeight() - ctm[5]};
+}
+
 }  // namespace
 
 struct ImageDevice::Alpha {
@@ -81,12 +86,14 @@ struct ImageDevice::Alpha {
 
 void ImageDevice::drawImage(GfxState* state, Object* ref, Stream* str, int width, int height,
                             GfxImageColorMap* colorMap, bool, const int* maskColors, bool inlineImg) {
+  if (!decode_) return recordPlacement(state, ref, width, height, inlineImg);
   record(state, ref, str, width, height, colorMap, inlineImg, Alpha{maskColors, nullptr});
 }
 
 void ImageDevice::drawMaskedImage(GfxState* state, Object* ref, Stream* str, int width, int height,
                                   GfxImageColorMap* colorMap, bool, Stream* maskStr, int maskWidth, int maskHeight,
                                   bool maskInvert, bool) {
+  if (!decode_) return recordPlacement(state, ref, width, height, false);
   const std::optional<MaskPlane> mask =
       readStencil(maskStr, maskWidth, maskHeight, maskInvert, Clock::now() + decodeLimit_);
   if (!mask) return;
@@ -96,6 +103,7 @@ void ImageDevice::drawMaskedImage(GfxState* state, Object* ref, Stream* str, int
 void ImageDevice::drawSoftMaskedImage(GfxState* state, Object* ref, Stream* str, int width, int height,
                                       GfxImageColorMap* colorMap, bool, Stream* maskStr, int maskWidth,
                                       int maskHeight, GfxImageColorMap* maskColorMap, bool) {
+  if (!decode_) return recordPlacement(state, ref, width, height, false);
   const std::optional<MaskPlane> mask =
       readSoftMask(maskStr, maskWidth, maskHeight, maskColorMap, Clock::now() + decodeLimit_);
   if (!mask) return;
@@ -151,9 +159,20 @@ void ImageDevice::record(GfxState* state, Object* ref, Stream* str, int width, i
     }
   }
   pixels.close();
-  const double* ctm = state->getCTM();
-  const double pageHeight = state->getPageHeight();
-  image.placement = {ctm[0], -ctm[1], ctm[2], -ctm[3], ctm[4], pageHeight - ctm[5]};
+  image.placement = placementOf(*state);
+  images_.push_back(std::move(image));
+}
+
+void ImageDevice::recordPlacement(GfxState* state, Object* ref, int width, int height, bool inlineImg) {
+  PaintedImage image;
+  image.width = width;
+  image.height = height;
+  image.inlineImage = inlineImg;
+  if (ref != nullptr && ref->isRef()) {
+    image.objectNumber = ref->getRef().num;
+    image.objectGeneration = ref->getRef().gen;
+  }
+  image.placement = placementOf(*state);
   images_.push_back(std::move(image));
 }
 

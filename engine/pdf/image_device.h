@@ -1,6 +1,7 @@
 #pragma once
 // Internal: an output device that decodes every picture painted on a page to
-// RGBA, with its placement. Stencil masks (drawImageMask) are not pictures.
+// RGBA, with its placement (or, for a survey, only the placement and pixel
+// size). Stencil masks (drawImageMask) are not pictures.
 #include <chrono>
 #include <vector>
 
@@ -12,7 +13,9 @@ namespace pryn::pdf::detail {
 
 class ImageDevice : public OutputDev {
  public:
-  explicit ImageDevice(std::chrono::milliseconds decodeLimit) : decodeLimit_(decodeLimit) {}
+  enum class Pixels { Decode, Skip };
+  explicit ImageDevice(std::chrono::milliseconds decodeLimit, Pixels pixels = Pixels::Decode)
+      : decodeLimit_(decodeLimit), decode_(pixels == Pixels::Decode) {}
 
   bool upsideDown() override { return true; }
   bool useDrawChar() override { return true; }
@@ -35,7 +38,10 @@ class ImageDevice : public OutputDev {
   void record(GfxState* state, Object* ref, Stream* str, int width, int height, GfxImageColorMap* colorMap,
               bool inlineImg, const Alpha& alpha);
 
+  void recordPlacement(GfxState* state, Object* ref, int width, int height, bool inlineImg);
+
   std::chrono::milliseconds decodeLimit_;
+  bool decode_;
   std::vector<PaintedImage> images_;
 };
 

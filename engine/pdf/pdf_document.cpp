@@ -123,6 +123,13 @@ std::vector<PaintedImage> PdfDocument::paintedImages(int page, int decodeLimitMs
   return device.takeImages();
 }
 
+std::vector<PaintedImage> PdfDocument::imagePlacements(int page) const {
+  members_->checkPage(page);
+  detail::ImageDevice device{std::chrono::milliseconds(0), detail::ImageDevice::Pixels::Skip};
+  members_->display(device, page, 1.0);
+  return device.takeImages();
+}
+
 RgbImage PdfDocument::renderRgb(int page, double scale) const {
   const PageSize size = pageSize(page);
   RgbImage image;

@@ -153,6 +153,10 @@ class PdfDocument {
   // is left out; the page itself never fails for a picture.
   std::vector<PaintedImage> paintedImages(int page, int decodeLimitMs = 2500) const;
 
+  // Where the page paints its pictures, as paintedImages answers but without
+  // decoding them: `rgba` is empty, width and height are the pictures' own.
+  std::vector<PaintedImage> imagePlacements(int page) const;
+
   // Renders the page on white at `scale` (1 = one pixel per point), annotation
   // appearances included. Throws UserError "The page is too large to render at
   // this scale." beyond 100 million pixels, and "The page could not be

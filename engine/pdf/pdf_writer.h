@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "base/files.h"
+#include "pdf/content_syntax.h"
 #include "pdf/standard_fonts.h"
 
 namespace pryn::pdf {
@@ -76,11 +77,5 @@ class PdfWriter {
   struct Members;
   std::unique_ptr<Members> members_;
 };
-
-// A PDF literal string "(...)" of raw bytes, with ( ) \ and line breaks escaped.
-std::string pdfString(std::string_view bytes);
-
-// A number for a content stream: at most 3 decimals, no exponent ("12.5", "0").
-std::string pdfNumber(double value);
 
 }  // namespace pryn::pdf

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 
 #include "base/ascii.h"
+#include "base/errors.h"
 #include "pdf/standard_font_tables.h"
 
 namespace pryn::pdf {
@@ -83,6 +85,18 @@ WinAnsiText encodeWinAnsi(std::string_view utf8) {
     result.bytes.push_back(static_cast<char>(*code));
   }
   return result;
+}
+
+std::string encodeWinAnsiOrFail(std::string_view utf8) {
+  WinAnsiText text = encodeWinAnsi(utf8);
+  if (!text.unencodable) return text.bytes;
+  std::size_t offset = text.unencodableOffset;
+  std::size_t length = 1;
+  while (offset + length < utf8.size() && (static_cast<unsigned char>(utf8[offset + length]) & 0xC0) == 0x80) ++length;
+  char codePoint[16];
+  std::snprintf(codePoint, sizeof codePoint, "U+%04X", static_cast<unsigned>(*text.unencodable));
+  throw UserError("The PDF cannot be written: the character \"" + std::string(utf8.substr(offset, length)) + "\" (" +
+                  codePoint + ") is not in the Windows-1252 (WinAnsi) encoding of the standard PDF fonts.");
 }
 
 std::string encodeWinAnsiLossy(std::string_view utf8, char replacement) {

@@ -45,6 +45,11 @@ struct WinAnsiText {
 };
 WinAnsiText encodeWinAnsi(std::string_view utf8);
 
+// The same, failing at the first character without a code with UserError
+// "The PDF cannot be written: the character "→" (U+2192) is not in the
+// Windows-1252 (WinAnsi) encoding of the standard PDF fonts."
+std::string encodeWinAnsiOrFail(std::string_view utf8);
+
 // The same, replacing every character without a code by `replacement` (a
 // WinAnsi byte, '?' by default) instead of stopping.
 std::string encodeWinAnsiLossy(std::string_view utf8, char replacement = '?');

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/files.h"
+#include "../support/command.h"
 
 namespace pryn::testing {
 
@@ -53,25 +54,6 @@ inline std::map<std::string, std::string> zipContents(const Bytes& bytes) {
   return contents;
 }
 
-struct CommandResult {
-  int status = -1;
-  std::string output;
-};
-
-// Runs a shell command line (tests build it from fixed text and temp paths).
-inline CommandResult runCommand(const std::string& command) {
-  CommandResult result;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return result;
-  std::array<char, 4096> buffer;
-  size_t read;
-  while ((read = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), read);
-  int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
-
-inline bool haveTool(const std::string& name) { return runCommand("command -v " + name).status == 0; }
 
 // Document JSON builders for compact test documents.
 using Json = nlohmann::ordered_json;

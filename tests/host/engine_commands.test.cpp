@@ -122,6 +122,43 @@ TEST_F(EngineCommands, OpensAndRendersPdfPagesAsPngBlobs) {
             "This PDF is no longer open.");
 }
 
+// The workspace's page operations as the page calls them: page indices from 0,
+// answers as blobs, failures as the user reads them.
+TEST_F(EngineCommands, RunsThePdfWorkspaceOperationsOnBlobs) {
+  const std::string pdf = blobs.put(twoPagePdf());
+  auto pageCount = [this](const Reply& reply) {
+    return call("pdf_open", {{"blob", reply.result["blob"]}}).result["pageCount"].get<int>();
+  };
+  Reply merged = call("pdf_merge", {{"blobs", {pdf, pdf}}});
+  ASSERT_TRUE(merged.ok) << merged.error;
+  EXPECT_EQ(pageCount(merged), 4);
+  EXPECT_EQ(merged.result["size"], blobs.require(merged.result["blob"])->size());
+
+  Reply extracted = call("pdf_extract", {{"blob", pdf}, {"pages", {1}}});
+  ASSERT_TRUE(extracted.ok) << extracted.error;
+  EXPECT_EQ(pageCount(extracted), 1);
+  EXPECT_EQ(call("pdf_extract", {{"blob", pdf}, {"pages", {2}}}).error, "Page 3 is not in this PDF.");
+
+  Reply compressed = call("pdf_compress", {{"blob", pdf}, {"images", true}});
+  ASSERT_TRUE(compressed.ok) << compressed.error;
+  EXPECT_EQ(compressed.result["before"], blobs.require(pdf)->size());
+  EXPECT_EQ(compressed.result["after"], compressed.result["size"]);
+
+  Reply fields = call("pdf_fields", {{"blob", pdf}});
+  ASSERT_TRUE(fields.ok) << fields.error;
+  EXPECT_EQ(fields.result, json::array());
+
+  json marks = json::array({{{"id", "ann-1"}, {"page", 0}, {"type", "text"}, {"x", 72}, {"y", 72}, {"size", 12},
+                             {"color", "#ff0000"}, {"text", "Approved"}}});
+  Reply edited = call("pdf_apply_edits", {{"blob", pdf}, {"marks", marks}, {"values", json::object()}});
+  ASSERT_TRUE(edited.ok) << edited.error;
+  EXPECT_GT(edited.result["size"].get<std::size_t>(), 0u);
+  EXPECT_TRUE(call("pdf_fill", {{"blob", pdf}, {"values", {{"nothing", "here"}}}}).ok);
+
+  Reply broken = call("pdf_merge", {{"blobs", {pdf, put("not a pdf")}}});
+  EXPECT_EQ(broken.error, "Could not merge PDF 2 of 2: This PDF is damaged and cannot be read.");
+}
+
 TEST_F(EngineCommands, RefusesWhatIsNotAPdf) {
   Reply broken = call("pdf_open", {{"blob", put("not a pdf at all")}});
   EXPECT_FALSE(broken.ok);

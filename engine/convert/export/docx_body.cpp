@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "convert/export/data_url.h"
+#include "base/data_url.h"
 #include "convert/export/xml_text.h"
 #include "doc/dialect_values.h"
 #include "doc/fonts.h"

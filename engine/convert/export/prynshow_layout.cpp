@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "convert/export/data_url.h"
+#include "base/data_url.h"
 #include "convert/export/prynshow_style.h"
 
 namespace pryn::convert {

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 #include "base/errors.h"
-#include "convert/export/data_url.h"
+#include "base/data_url.h"
 #include "convert/export/page_geometry.h"
-#include "convert/export/raster_picture.h"
+#include "pdf/raster_picture.h"
 #include "pdf/pdf_writer.h"
 #include "pdf/standard_fonts.h"
 
@@ -19,6 +18,8 @@ namespace {
 
 using pdf::pdfNumber;
 using pdf::StandardFont;
+using pdf::readJpegPicture;
+using pdf::readPngPicture;
 
 constexpr double kBodySize = 12;
 constexpr double kLineFactor = 1.3;
@@ -27,23 +28,6 @@ constexpr double kSpaceAfterBlock = 6;
 constexpr double kSpaceBelowPicture = 12;
 constexpr double kDefaultPictureWidth = 200;
 constexpr std::string_view kTextColour = "0.11 0.09 0.07 rg";
-
-std::string unencodableMessage(std::string_view utf8, size_t offset, char32_t character) {
-  size_t length = 1;
-  while (offset + length < utf8.size() && (static_cast<unsigned char>(utf8[offset + length]) & 0xC0) == 0x80) ++length;
-  char codePoint[16];
-  std::snprintf(codePoint, sizeof codePoint, "U+%04X", static_cast<unsigned>(character));
-  return "The PDF cannot be written: the character \"" + std::string(utf8.substr(offset, length)) + "\" (" +
-         codePoint + ") is not in the Windows-1252 (WinAnsi) encoding of the standard PDF fonts.";
-}
-
-// WinAnsi bytes of text that is drawn or measured; a character outside the
-// encoding fails the whole export.
-std::string encoded(std::string_view utf8) {
-  pdf::WinAnsiText text = pdf::encodeWinAnsi(utf8);
-  if (text.unencodable) throw UserError(unencodableMessage(utf8, text.unencodableOffset, *text.unencodable));
-  return text.bytes;
-}
 
 // Classifies WinAnsi bytes, never UTF-8 ones: 0xA0 is a continuation byte of
 // à, Š and † in UTF-8. A no-break space (0xA0 in WinAnsi) keeps its words together.
@@ -172,7 +156,7 @@ class PdfLayout {
         if (pieces[k].empty()) continue;
         double x = left();
         if (k > 0) x += tabStops[std::min(k, tabStops.size()) - 1] * doc::kPointsPerInch;
-        drawText(encoded(pieces[k]), style, x, cursor_ - style.size);
+        drawText(pdf::encodeWinAnsiOrFail(pieces[k]), style, x, cursor_ - style.size);
       }
       cursor_ -= style.size * kLineFactor;
     }
@@ -182,7 +166,7 @@ class PdfLayout {
     std::string space = " ";
     for (std::string_view piece : split(text, '\n')) {
       std::string line;
-      for (std::string& wordBytes : words(encoded(replaceTabs(piece)))) {
+      for (std::string& wordBytes : words(pdf::encodeWinAnsiOrFail(replaceTabs(piece)))) {
         std::string candidate = line.empty() ? wordBytes : line + space + wordBytes;
         if (!line.empty() && pdf::textWidth(style.font, candidate, style.size) > textWidth()) {
           writeLine(line, style);

@@ -5,11 +5,11 @@
 #include <memory>
 #include <numbers>
 
-#include "convert/export/data_url.h"
+#include "base/data_url.h"
 #include "convert/export/pdf/block_composer.h"
 #include "convert/export/pdf/css_values.h"
 #include "convert/export/pdf/page_look.h"
-#include "convert/export/raster_picture.h"
+#include "pdf/raster_picture.h"
 
 namespace pryn::convert::typeset {
 
@@ -21,6 +21,9 @@ constexpr double kShapeTextSize = 12 * kPointsPerPixel;
 constexpr double kShapeTextInset = 8 * kPointsPerPixel;
 constexpr double kLargestOffset = 200 * 72;  // points; keeps absurd offsets on a sane scale
 
+using pdf::RasterPicture;
+using pdf::readJpegPicture;
+using pdf::readPngPicture;
 using SurfacePtr = std::shared_ptr<cairo_surface_t>;
 
 SurfacePtr surfaceOf(cairo_surface_t* surface) { return SurfacePtr(surface, cairo_surface_destroy); }

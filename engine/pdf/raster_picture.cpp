@@ -1,14 +1,15 @@
-#include "convert/export/raster_picture.h"
+#include "pdf/raster_picture.h"
 
 #include <png.h>
 // jpeglib.h needs FILE and size_t declared first.
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <jpeglib.h>
 
 #include "base/data_url.h"
 
-namespace pryn::convert {
+namespace pryn::pdf {
 
 namespace {
 
@@ -66,4 +67,39 @@ std::optional<RasterPicture> readJpegPicture(const Bytes& bytes) {
   return RasterPicture{width, height, true, components, {}};
 }
 
-}  // namespace pryn::convert
+Bytes encodeJpeg(int width, int height, int channels, const std::vector<std::uint8_t>& pixels, int quality) {
+  jpeg_compress_struct info{};
+  JpegErrorExit error{};
+  info.err = jpeg_std_error(&error.manager);
+  error.manager.error_exit = onJpegError;
+  error.manager.output_message = ignoreJpegMessage;
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  // Nothing with a destructor lives between setjmp and a longjmp back here.
+  if (setjmp(error.jump)) {
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return {};
+  }
+  jpeg_create_compress(&info);
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = channels;
+  info.in_color_space = channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  const std::size_t stride = static_cast<std::size_t>(width) * channels;
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + info.next_scanline * stride);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  Bytes jpeg(buffer, buffer + size);
+  std::free(buffer);
+  return jpeg;
+}
+
+}  // namespace pryn::pdf

@@ -1,12 +1,13 @@
 #pragma once
 // PNG and JPEG pictures made ready for a PDF: decoded pixels for PNG, the
-// untouched stream for JPEG (PDF readers decode it themselves).
+// untouched stream for JPEG (PDF readers decode it themselves); and JPEG
+// encoding for pictures the PDF compression stores smaller.
 #include <optional>
 #include <vector>
 
 #include "base/files.h"
 
-namespace pryn::convert {
+namespace pryn::pdf {
 
 struct RasterPicture {
   int width = 0;
@@ -22,4 +23,8 @@ struct RasterPicture {
 std::optional<RasterPicture> readPngPicture(const Bytes& bytes);
 std::optional<RasterPicture> readJpegPicture(const Bytes& bytes);
 
-}  // namespace pryn::convert
+// A baseline JPEG of 8-bit grey (1 channel) or RGB (3 channels) pixels, rows
+// top to bottom, at `quality` (1–100). Empty when the encoder fails.
+Bytes encodeJpeg(int width, int height, int channels, const std::vector<std::uint8_t>& pixels, int quality);
+
+}  // namespace pryn::pdf
