@@ -17,7 +17,7 @@ const pageLayer = (page) => `.pdf-page[data-page="${page}"] .pdf-page-layer`;
 
 /** Page `page` of a PDF at 72 dpi (one pixel per point) as {width, height, rgb(x, y)}. */
 function renderedPage(pdf, page = 1) {
-  const ppm = execFileSync("pdftoppm", ["-r", "72", "-f", String(page), "-l", String(page), pdf]);
+  const ppm = execFileSync("pdftoppm", ["-r", "72", "-f", String(page), "-l", String(page), pdf], { maxBuffer: 64 << 20 });
   const header = ppm.subarray(0, 64).toString("latin1").match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
   const [width, height] = [Number(header[1]), Number(header[2])];
   const start = header[0].length;
