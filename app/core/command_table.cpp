@@ -6,6 +6,7 @@
 // command list, and one function in ui/host/host.ts.
 #include "core/command_table.h"
 
+#include <cstdlib>
 #include <memory>
 
 #include "base/errors.h"
@@ -13,6 +14,7 @@
 #include "core/engine_commands.h"
 #include "core/event_table.h"
 #include "ocr/ocr_engine.h"
+#include "ollama/ollama_client.h"
 #include "services/file_commands.h"
 #include "services/recent_files.h"
 
@@ -63,6 +65,14 @@ DeferredHandler fileDialog(DialogKind kind, std::shared_ptr<DialogAutomation> au
   };
 }
 
+// Under automation the e2e tests may point the client at a scripted server on
+// another loopback port; the app itself always talks to the standard one.
+ollama::OllamaClient localModelClient(bool automation) {
+  const char* port = automation ? std::getenv("PRYN_TEST_OLLAMA_PORT") : nullptr;
+  if (port == nullptr) return ollama::OllamaClient();
+  return ollama::OllamaClient(static_cast<std::uint16_t>(std::strtoul(port, nullptr, 10)));
+}
+
 json blobJson(BlobStore& blobs, Bytes bytes) {
   size_t size = bytes.size();
   return json{{"blob", blobs.put(std::move(bytes))}, {"size", size}};
@@ -80,6 +90,7 @@ std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, boo
   dialogs->enabled = automation;
   ExitGuard* guard = &exitGuard;
   BlobStore* store = &blobs;
+  const ollama::OllamaClient localModel = localModelClient(automation);
   return {
       // Files
       {"read_file_bytes", {{"path", kString}},
@@ -162,6 +173,11 @@ std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, boo
        })},
       {"pdf_read_scanned_cancel", {{"reading", kString}},
        answersNull([engine](const json& args, CommandContext&) { engine->cancelReading(text(args, "reading")); })},
+
+      // The local language model
+      {"ollama_status", {}, BackgroundWork([localModel](const json&) { return localModel.status(); })},
+      {"ollama_rewrite", {{"original", kString}},
+       BackgroundWork([localModel](const json& args) { return json(localModel.rewrite(text(args, "original"))); })},
 
       // The window and the process
       {"set_document_dirty", {{"dirty", kBoolean}},

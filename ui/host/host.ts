@@ -99,6 +99,12 @@ export const ocrImage = <T>(png: number[]) => invoke<T>("ocr_image", { png });
 export const pdfReadScanned = <T>(blob: string, scannedPages: number[], pdfData: string, reading: string) =>
   invoke<T | null>("pdf_read_scanned", { blob, scannedPages, pdfData, reading });
 export const pdfReadScannedCancel = (reading: string) => invoke<null>("pdf_read_scanned_cancel", { reading });
+export interface LocalModelStatus {
+  available: boolean;
+  model: string | null;
+}
+export const ollamaStatus = () => invoke<LocalModelStatus>("ollama_status");
+export const ollamaRewrite = (original: string) => invoke<string>("ollama_rewrite", { original });
 
 // The window and the process
 export const setDocumentDirty = (dirty: boolean) => invoke<null>("set_document_dirty", { dirty });
