@@ -100,7 +100,7 @@ test("the workspace saves its PDF in the page order shown, and the typed extensi
     assert.equal(pageText(saved, 1), pageText(twoPages, 2));
     assert.equal(pageText(saved, 2), pageText(twoPages, 1));
     const byCli = join(folder, "cli.pdf");
-    execFileSync(pryn, ["reorder", "--order", "2,1", twoPages, byCli]);
+    execFileSync(pryn, ["pdf", "reorder", twoPages, "2,1", "-o", byCli]);
     assert.equal(pageText(saved, 1), pageText(byCli, 1));
     execFileSync("qpdf", ["--check", saved], { stdio: "ignore" });
 

@@ -209,6 +209,63 @@ export class App {
     );
   }
 
+  /**
+   * Presses the mouse on the element `selector` at `points[0]` (pixels from its
+   * top left, inside the view), moves through the other points and releases:
+   * real pointer events, as a person's mouse makes them.
+   */
+  async pointerPath(selector, points) {
+    const origin = await this.exec(
+      `const r = document.querySelector(arguments[0]).getBoundingClientRect(); return { x: r.left, y: r.top };`,
+      selector,
+    );
+    const move = ({ x, y }, duration = 0) => ({
+      type: "pointerMove",
+      origin: "viewport",
+      duration,
+      x: Math.round(origin.x + x),
+      y: Math.round(origin.y + y),
+    });
+    const [first, ...rest] = points;
+    const actions = [move(first), { type: "pointerDown", button: 0 }, ...rest.map((point) => move(point, 50)), { type: "pointerUp", button: 0 }];
+    await request(this.base, "POST", `/session/${this.sessionId}/actions`, {
+      actions: [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions }],
+    });
+    await request(this.base, "DELETE", `/session/${this.sessionId}/actions`);
+  }
+
+  /**
+   * Drags with the X pointer (xdotool) from the centre of `fromSelector` to
+   * the centre of `toSelector`: for what WebDriver cannot do, such as HTML drag and drop.
+   */
+  async mouseDrag(fromSelector, toSelector) {
+    const centres = await this.exec(
+      `return [arguments[0], arguments[1]].map((s) => { const r = document.querySelector(s).getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; }).concat([[0, innerHeight]]);`,
+      fromSelector,
+      toSelector,
+    );
+    const [[fromX, fromY], [toX, toY], [, viewHeight]] = centres;
+    const id = this.windowId();
+    const geometry = Object.fromEntries(
+      execFileSync("xdotool", ["getwindowgeometry", "--shell", id], { encoding: "utf8" })
+        .trim()
+        .split("\n")
+        .map((line) => line.split("=")),
+    );
+    // The page fills the window below the menu bar.
+    const left = Number(geometry.X);
+    const top = Number(geometry.Y) + Number(geometry.HEIGHT) - viewHeight;
+    const pointer = (...args) => execFileSync("xdotool", args.map(String));
+    pointer("mousemove", Math.round(left + fromX), Math.round(top + fromY));
+    pointer("mousedown", 1);
+    for (let step = 1; step <= 10; step++) {
+      await sleep(40);
+      pointer("mousemove", Math.round(left + fromX + ((toX - fromX) * step) / 10), Math.round(top + fromY + ((toY - fromY) * step) / 10));
+    }
+    await sleep(200);
+    pointer("mouseup", 1);
+  }
+
   /** The window's content as PNG bytes. */
   async screenshot() {
     return Buffer.from(await request(this.base, "GET", `/session/${this.sessionId}/screenshot`), "base64");

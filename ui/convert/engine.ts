@@ -68,6 +68,35 @@ export async function reorderPdf(blob: string, order: number[]): Promise<string>
   return (await engineCall(() => host.pdfReorder(blob, order))).blob;
 }
 
+/** One PDF holding all pages of the given ones, in that order. */
+export async function mergePdfs(blobs: string[]): Promise<string> {
+  return (await engineCall(() => host.pdfMerge(blobs))).blob;
+}
+
+/** Copies of the pages (indices from 0) in that order, with the source's title. */
+export async function extractPdfPages(blob: string, pages: number[]): Promise<string> {
+  return (await engineCall(() => host.pdfExtract(blob, pages))).blob;
+}
+
+/** The PDF rewritten smaller; `images` also makes large pictures smaller. Sizes in bytes. */
+export function compressPdf(blob: string, images: boolean): Promise<{ blob: string; before: number; after: number }> {
+  return engineCall(() => host.pdfCompress(blob, images));
+}
+
+export function readPdfFields(blob: string): Promise<host.PdfFieldRecord[]> {
+  return engineCall(() => host.pdfFields(blob));
+}
+
+/** The PDF with the form fields (by name) set to the values. */
+export async function fillPdfFields(blob: string, values: Record<string, string>): Promise<string> {
+  return (await engineCall(() => host.pdfFill(blob, values))).blob;
+}
+
+/** The PDF with the marks drawn into its pages, then the field values filled. */
+export async function applyPdfEdits(blob: string, marks: unknown[], values: Record<string, string>): Promise<string> {
+  return (await engineCall(() => host.pdfApplyEdits(blob, marks, values))).blob;
+}
+
 export function closePdf(handle: string): void {
   void host.pdfClose(handle).catch(() => undefined);
 }

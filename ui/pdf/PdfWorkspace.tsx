@@ -1,246 +1,228 @@
-// The PDF workspace: every page drawn by the engine as a PNG, rendered only
-// when it comes near the view (so a long PDF opens at once), the toolbar, the
-// page list with its display order and "Edit as document". The marking tools,
-// page operations and forms arrive later; their controls are here, disabled.
+// The PDF workspace: the pages drawn by the engine with the pending marks
+// over them, the marking tools, the page list and its order, the page
+// operations and the form panel. Marks and field values stay here until a
+// save, a compression or a fill writes them; page operations replace the PDF.
 import { useEffect, useRef, useState } from "preact/hooks";
-import { blobUrl } from "../host/host";
-import { NOT_YET_AVAILABLE } from "../common/messages";
-import type { OpenedPdf } from "../convert/engine";
-import { closePdf, openPdf, pageScale, releaseBlob, renderPdfPage, reorderPdf, scaledSide } from "../convert/engine";
+import type { PdfFieldRecord } from "../host/host";
+import { FormPanel } from "./FormPanel";
+import type { PdfTool } from "./marks";
+import { DEFAULT_MARK_COLOR, labelLine } from "./marks";
+import { PageList } from "./PageList";
+import type { Replacement } from "./pdfOperations";
+import {
+  applyOrder,
+  changedValues,
+  chooseFilesToMerge,
+  compressWithEdits,
+  exportedPdf,
+  extractSelected,
+  FAILURE_TEXTS,
+  failureText,
+  fillFields,
+  mergeFiles,
+} from "./pdfOperations";
+import { PdfPageView } from "./PdfPageView";
+import { PdfToolbar } from "./PdfToolbar";
+import { SignatureDialog } from "./SignatureDialog";
+import { useLoadedPdf } from "./useLoadedPdf";
+import { usePendingMarks } from "./usePendingMarks";
 import { installPdfWorkspaceStyles } from "./workspaceStyles";
-import { isIdentityOrder, moveInOrder, toggleSelection } from "./pageOrder";
-
-export type PdfTool = "select" | "highlight" | "underline" | "strike" | "note" | "text" | "ink" | "signature";
-
-export const PDF_TOOLS: ReadonlyArray<{ tool: PdfTool; label: string }> = [
-  { tool: "select", label: "Select" },
-  { tool: "highlight", label: "Highlight" },
-  { tool: "underline", label: "Underline" },
-  { tool: "strike", label: "Strike" },
-  { tool: "note", label: "Comment" },
-  { tool: "text", label: "Text" },
-  { tool: "ink", label: "Pen" },
-  { tool: "signature", label: "Sign" },
-];
-
-export const DEFAULT_MARK_COLOR = "#f6d32d";
-// Pages this far outside the view are rendered ahead, so scrolling rarely shows a blank page.
-const RENDER_AHEAD = "1200px 0px";
 
 export interface PdfWorkspaceProps {
-  /** Blob handle of the current PDF bytes. */
+  /** Blob handle of the PDF as opened. */
   blob: string;
   fileName: string;
+  /** A page operation made new bytes (the shell holds them from now on) and reports them with `status`. */
+  onBytesChange: (blob: string, status: string) => void;
   onEditAsDocument: () => void;
   /**
-   * Receives the exporter that answers the current bytes (with edits applied
-   * and the pages in the list's order) as a blob handle: the given blob when
-   * nothing changed, else a new one the caller releases.
+   * Receives the exporter that answers the current bytes with the marks drawn,
+   * the changed field values filled and the pages in the list's order, as a
+   * blob handle: the current blob when nothing changed, else a new one the caller releases.
    */
   onBindExport: (exporter: (() => Promise<string>) | null) => void;
-  /** The user changed the PDF (the page order). */
+  /** A new mark, a removed one, a field change or a new page order. */
   onDirty: () => void;
 }
 
-interface PageLayout {
-  number: number;
-  width: number;
-  height: number;
-  scale: number;
-  pixelWidth: number;
-  pixelHeight: number;
-}
-
-function layoutPages(opened: OpenedPdf): PageLayout[] {
-  return opened.pageSizes.map((size, index) => {
-    const scale = pageScale(size.width);
-    return {
-      number: index + 1,
-      width: size.width,
-      height: size.height,
-      scale,
-      pixelWidth: scaledSide(size.width, scale),
-      pixelHeight: scaledSide(size.height, scale),
-    };
-  });
-}
-
-export function PdfWorkspace({ blob, fileName, onEditAsDocument, onBindExport, onDirty }: PdfWorkspaceProps) {
-  const [pages, setPages] = useState<PageLayout[]>([]);
-  const [handle, setHandle] = useState<string | null>(null);
+export function PdfWorkspace({ blob, fileName, onBytesChange, onEditAsDocument, onBindExport, onDirty }: PdfWorkspaceProps) {
+  const [current, setCurrent] = useState(blob);
   const [status, setStatus] = useState("Loading PDF…");
   const [error, setError] = useState<string | null>(null);
+  const [unreadable, setUnreadable] = useState(false);
+  const [tool, setTool] = useState<PdfTool>("highlight");
+  const [color, setColor] = useState(DEFAULT_MARK_COLOR);
+  const pending = usePendingMarks(onDirty);
+  const { marks } = pending;
+  const [fields, setFields] = useState<PdfFieldRecord[]>([]);
+  const [values, setValues] = useState<Record<string, string>>({});
   const [order, setOrder] = useState<number[]>([]);
   const [selection, setSelection] = useState<number[]>([]);
-  const [tool] = useState<PdfTool>("highlight");
-  const [label] = useState(fileName);
-  // The exporter reads the order when it runs, not when it was bound.
-  const currentOrder = useRef<number[]>([]);
-  currentOrder.current = order;
+  const [signature, setSignature] = useState<string | null>(null);
+  const [askingSignature, setAskingSignature] = useState(false);
+  const [smallerPictures, setSmallerPictures] = useState(false);
+  const [label, setLabel] = useState(fileName);
+
+  // The exporter and the operations read the state when they run, not when they were made.
+  const live = useRef({ current, marks, fields, values, order, selection });
+  live.current = { current, marks, fields, values, order, selection };
 
   useEffect(() => installPdfWorkspaceStyles(document), []);
 
+  const loaded = useLoadedPdf(current, {
+    onStatus: (text) => {
+      setStatus(text);
+      if (text) setError(null);
+    },
+    onLoaded: (pdf) => {
+      setUnreadable(false);
+      setOrder(pdf.pages.map((_, index) => index));
+      setSelection([]);
+      setFields(pdf.fields);
+      setValues(Object.fromEntries(pdf.fields.map((field) => [field.name, field.value])));
+    },
+    onFailed: (message) => {
+      setUnreadable(true);
+      setError(message);
+    },
+  });
+
   useEffect(() => {
-    let cancelled = false;
-    let opened: string | null = null;
-    setStatus("Rendering pages…");
-    setError(null);
-    openPdf(blob).then(
-      (pdf) => {
-        if (cancelled) return closePdf(pdf.handle);
-        opened = pdf.handle;
-        const layout = layoutPages(pdf);
-        setHandle(pdf.handle);
-        setPages(layout);
-        setOrder(layout.map((_, index) => index));
-        setSelection([]);
-        setStatus("");
-      },
-      (failure: unknown) => {
-        if (cancelled) return;
-        setStatus("");
-        setError(failure instanceof Error && failure.message ? failure.message : "Could not open this PDF.");
-      },
-    );
-    onBindExport(async () => {
-      const pages = currentOrder.current.map((index) => index + 1);
-      return pages.length === 0 || isIdentityOrder(pages) ? blob : reorderPdf(blob, pages);
+    onBindExport(() => {
+      const now = live.current;
+      return exportedPdf(now.current, now.marks, changedValues(now.fields, now.values), now.order);
     });
-    return () => {
-      cancelled = true;
-      onBindExport(null);
-      if (opened) closePdf(opened);
-    };
-  }, [blob]);
+    return () => onBindExport(null);
+  }, []);
+
+  const replace = ({ blob: next, label: text }: Replacement) => {
+    pending.clear();
+    setLabel(text);
+    setCurrent(next);
+    onBytesChange(next, text);
+  };
+
+  const run = async (busy: string, fallback: string, operation: () => Promise<Replacement | null>) => {
+    setError(null);
+    setStatus(busy);
+    try {
+      const result = await operation();
+      if (result) replace(result);
+      else setStatus("");
+    } catch (failure) {
+      setStatus("");
+      setError(failureText(failure, fallback));
+    }
+  };
+
+  const merge = async () => {
+    const paths = await chooseFilesToMerge().catch((failure: unknown) => {
+      setError(failureText(failure, FAILURE_TEXTS.merge));
+      return [];
+    });
+    if (paths.length > 0) void run("Merging…", FAILURE_TEXTS.merge, () => mergeFiles(live.current.current, paths));
+  };
+
+  const extract = () => {
+    const { order: shown, selection: chosen } = live.current;
+    if (!shown.some((index) => chosen.includes(index))) {
+      setError(FAILURE_TEXTS.noSelection);
+      return;
+    }
+    void run("Extracting…", FAILURE_TEXTS.extract, () => extractSelected(live.current.current, shown, chosen));
+  };
+
+  const compress = () =>
+    void run("Compressing…", FAILURE_TEXTS.compress, () => {
+      const now = live.current;
+      return compressWithEdits(now.current, now.marks, changedValues(now.fields, now.values), smallerPictures);
+    });
+
+  const chooseTool = (next: PdfTool) => {
+    pending.select(null);
+    if (next === "signature" && !signature) setAskingSignature(true);
+    else setTool(next);
+  };
 
   return (
     <div class="pdf-workspace">
-      <div class="pdf-toolbar" role="toolbar" aria-label="PDF tools">
-        {PDF_TOOLS.map((entry) => (
-          <button type="button" key={entry.tool} class={`btn${entry.tool === tool ? " on" : ""}`} disabled title={NOT_YET_AVAILABLE}>
-            {entry.label}
-          </button>
-        ))}
-        <input type="color" title={`Mark color. ${NOT_YET_AVAILABLE}`} value={DEFAULT_MARK_COLOR} disabled />
-        <button type="button" class="btn" disabled title={NOT_YET_AVAILABLE}>
-          Merge…
-        </button>
-        <button type="button" class="btn" disabled title={NOT_YET_AVAILABLE}>
-          Extract pages
-        </button>
-        <button type="button" class="btn" disabled title={NOT_YET_AVAILABLE}>
-          Apply order
-        </button>
-        <button type="button" class="btn" disabled title={NOT_YET_AVAILABLE}>
-          Compress
-        </button>
-        <button
-          type="button"
-          class="btn btn-primary"
-          onClick={onEditAsDocument}
-          disabled={error !== null}
-          title={error === null ? undefined : "This PDF cannot be read, so it cannot be rebuilt."}
-        >
-          Edit as document
-        </button>
-      </div>
+      <PdfToolbar
+        tool={tool}
+        color={color}
+        smallerPictures={smallerPictures}
+        unreadable={unreadable}
+        onTool={chooseTool}
+        onColor={setColor}
+        onSmallerPictures={setSmallerPictures}
+        onMerge={() => void merge()}
+        onExtract={extract}
+        onApplyOrder={() => void run("Reordering…", FAILURE_TEXTS.reorder, () => applyOrder(live.current.current, live.current.order))}
+        onCompress={compress}
+        onEditAsDocument={onEditAsDocument}
+      />
       {status && <div class="pdf-status">{status}</div>}
       {error && (
         <div class="pdf-error" role="alert">
           {error}
         </div>
       )}
-      <div class="pdf-label">{label}</div>
+      <div class="pdf-label">{labelLine(label, marks.length)}</div>
       <div class="pdf-body">
-        <ol class="pdf-thumbs" aria-label="Pages">
-          {order.map((index, position) => (
-            <li key={index} class="pdf-thumb">
-              <button
-                type="button"
-                class={`pdf-thumb-page${selection.includes(index) ? " is-selected" : ""}`}
-                aria-pressed={selection.includes(index)}
-                onClick={() => setSelection((current) => toggleSelection(current, index))}
-              >
-                Page {index + 1}
-              </button>
-              <button
-                type="button"
-                class="pdf-thumb-move"
-                disabled={position === 0}
-                onClick={() => {
-                  setOrder((current) => moveInOrder(current, position, -1));
-                  onDirty();
-                }}
-              >
-                Up
-              </button>
-              <button
-                type="button"
-                class="pdf-thumb-move"
-                disabled={position === order.length - 1}
-                onClick={() => {
-                  setOrder((current) => moveInOrder(current, position, 1));
-                  onDirty();
-                }}
-              >
-                Down
-              </button>
-            </li>
-          ))}
-        </ol>
+        <PageList
+          handle={loaded?.handle ?? null}
+          pages={loaded?.pages ?? []}
+          order={order}
+          selection={selection}
+          onOrder={(next) => {
+            setOrder(next);
+            onDirty();
+          }}
+          onSelection={setSelection}
+        />
         <div class="pdf-pages">
-          {handle &&
-            order.map((index) => <PdfPage key={`${handle}-${index}`} handle={handle} layout={pages[index]} />)}
+          {loaded &&
+            order
+              .filter((index) => loaded.pages[index])
+              .map((index) => (
+                <PdfPageView
+                  key={`${loaded.handle}-${index}`}
+                  handle={loaded.handle}
+                  index={index}
+                  layout={loaded.pages[index]}
+                  tool={tool}
+                  color={color}
+                  signature={signature}
+                  marks={marks.filter((mark) => mark.page === index)}
+                  selected={pending.selected}
+                  onMark={pending.add}
+                  onSelect={pending.select}
+                />
+              ))}
         </div>
+        {fields.length > 0 && (
+          <FormPanel
+            fields={fields}
+            values={values}
+            onChange={(name, value) => {
+              setValues((all) => ({ ...all, [name]: value }));
+              onDirty();
+            }}
+            onSave={() =>
+              void run("Filling form…", FAILURE_TEXTS.fill, () => fillFields(live.current.current, changedValues(live.current.fields, live.current.values)))
+            }
+          />
+        )}
       </div>
-    </div>
-  );
-}
-
-/** One page: a placeholder of the page's size until it nears the view, then the engine's rendering. */
-function PdfPage({ handle, layout }: { handle: string; layout: PageLayout }) {
-  const frame = useRef<HTMLDivElement>(null);
-  const [picture, setPicture] = useState<string | null>(null);
-  const [failed, setFailed] = useState(false);
-
-  useEffect(() => {
-    const element = frame.current;
-    if (!element) return;
-    let rendered: string | null = null;
-    let disposed = false;
-    const render = () => {
-      renderPdfPage(handle, layout.number, layout.scale).then(
-        (page) => {
-          if (disposed) return releaseBlob(page.blob);
-          rendered = page.blob;
-          setPicture(page.blob);
-        },
-        () => !disposed && setFailed(true),
-      );
-    };
-    const observer = new IntersectionObserver(
-      (entries) => {
-        if (!entries.some((entry) => entry.isIntersecting)) return;
-        observer.disconnect();
-        render();
-      },
-      // The pages scroll inside their own box: the margin only reaches ahead when measured against it.
-      { root: element.closest(".pdf-pages"), rootMargin: RENDER_AHEAD },
-    );
-    observer.observe(element);
-    return () => {
-      disposed = true;
-      observer.disconnect();
-      if (rendered) releaseBlob(rendered);
-    };
-  }, [handle, layout.number]);
-
-  const size = { width: `${layout.pixelWidth}px`, height: `${layout.pixelHeight}px` };
-  return (
-    <div ref={frame} class="pdf-page" style={size} data-page={layout.number}>
-      {picture && <img src={blobUrl(picture)} alt={`Page ${layout.number}`} width={layout.pixelWidth} height={layout.pixelHeight} />}
-      {failed && <span class="pdf-page-failed">Page {layout.number} could not be shown.</span>}
-      <div class="pdf-page-layer" style={size} />
+      {askingSignature && (
+        <SignatureDialog
+          onUse={(dataUrl) => {
+            setSignature(dataUrl);
+            setTool("signature");
+            setAskingSignature(false);
+          }}
+          onCancel={() => setAskingSignature(false)}
+        />
+      )}
     </div>
   );
 }

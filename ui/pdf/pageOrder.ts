@@ -18,3 +18,12 @@ export function toggleSelection(selection: readonly number[], index: number): nu
 export function isIdentityOrder(pages: readonly number[]): boolean {
   return pages.every((page, index) => page === index + 1);
 }
+
+/** Moves the page at position `from` to position `to` (a drag in the list); out of range changes nothing. */
+export function moveToPosition(order: readonly number[], from: number, to: number): number[] {
+  if (from < 0 || from >= order.length || to < 0 || to >= order.length) return [...order];
+  const next = [...order];
+  const [moved] = next.splice(from, 1);
+  next.splice(to, 0, moved);
+  return next;
+}

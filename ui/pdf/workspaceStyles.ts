@@ -20,6 +20,16 @@ const WORKSPACE_CSS = `
   border-bottom: 1px solid var(--hairline);
   background: var(--chrome);
 }
+.pdf-tools {
+  display: flex;
+  gap: var(--space-1);
+}
+.pdf-option {
+  display: inline-flex;
+  align-items: center;
+  gap: 4px;
+  font-size: var(--text-12);
+}
 .pdf-toolbar .on {
   outline: 2px solid var(--filament);
 }
@@ -61,9 +71,15 @@ const WORKSPACE_CSS = `
 }
 .pdf-thumb {
   display: flex;
+  flex-direction: column;
   gap: 2px;
-  margin-bottom: var(--space-1);
+  margin-bottom: var(--space-2);
+  padding: 2px;
+  border-radius: var(--radius-s);
   font-size: var(--text-12);
+}
+.pdf-thumb.is-drop-target {
+  box-shadow: 0 -3px 0 var(--filament);
 }
 .pdf-thumb button {
   padding: 2px 6px;
@@ -74,8 +90,27 @@ const WORKSPACE_CSS = `
   font: inherit;
 }
 .pdf-thumb .pdf-thumb-page {
+  display: flex;
+  flex-direction: column;
+  align-items: center;
+  gap: 2px;
+  padding: 4px;
+  cursor: grab;
+}
+.pdf-thumb-picture {
+  display: block;
+  background: #fff;
+  box-shadow: 0 1px 2px #0000003d;
+}
+.pdf-thumb-picture img {
+  display: block;
+}
+.pdf-thumb-moves {
+  display: flex;
+  gap: 2px;
+}
+.pdf-thumb-moves button {
   flex: 1;
-  text-align: left;
 }
 .pdf-thumb .is-selected {
   border-color: var(--filament);
@@ -100,9 +135,101 @@ const WORKSPACE_CSS = `
 .pdf-page img {
   display: block;
 }
+.pdf-marks {
+  position: absolute;
+  inset: 0;
+  pointer-events: none;
+}
+.pdf-mark-selected {
+  fill: none;
+  stroke: var(--filament);
+  stroke-width: 1.5px;
+  stroke-dasharray: 4 3;
+  vector-effect: non-scaling-stroke;
+}
 .pdf-page-layer {
   position: absolute;
   inset: 0;
+  cursor: crosshair;
+  touch-action: none;
+}
+.pdf-page-layer.tool-select {
+  cursor: default;
+}
+.pdf-page-layer.tool-note,
+.pdf-page-layer.tool-text {
+  cursor: text;
+}
+.pdf-mark-prompt {
+  position: absolute;
+  z-index: 1;
+  display: flex;
+  align-items: center;
+  gap: var(--space-1);
+  padding: var(--space-2);
+  border: 1px solid var(--hairline);
+  border-radius: var(--radius-s);
+  background: var(--chrome);
+  box-shadow: 0 2px 8px #00000040;
+  font-size: var(--text-12);
+}
+.pdf-mark-prompt label {
+  display: flex;
+  align-items: center;
+  gap: var(--space-1);
+}
+.pdf-forms {
+  flex: none;
+  width: 240px;
+  overflow: auto;
+  padding: var(--space-3);
+  border-left: 1px solid var(--hairline);
+  background: var(--chrome);
+  font-size: var(--text-12);
+}
+.pdf-forms h2 {
+  margin: 0 0 var(--space-2);
+  font-size: var(--text-13);
+}
+.pdf-field {
+  display: flex;
+  flex-direction: column;
+  gap: 2px;
+  margin-bottom: var(--space-2);
+}
+.pdf-field-check {
+  flex-direction: row;
+  align-items: center;
+  gap: var(--space-1);
+}
+.pdf-field input[type="text"],
+.pdf-field select {
+  height: var(--control-height);
+  border: 1px solid var(--hairline);
+  border-radius: var(--radius-s);
+  background: var(--bg-control);
+  color: var(--text);
+  font: inherit;
+}
+.pdf-signature-pad {
+  display: block;
+  width: 360px;
+  height: 120px;
+  border: 1px solid var(--hairline);
+  background: #fff;
+  cursor: crosshair;
+  touch-action: none;
+}
+.pdf-signature-name {
+  display: flex;
+  flex-direction: column;
+  gap: 2px;
+  margin-top: var(--space-2);
+  font-size: var(--text-12);
+}
+.pdf-signature-name input {
+  height: 32px;
+  font-size: 18px;
 }
 .pdf-page-failed {
   position: absolute;

@@ -313,6 +313,7 @@ export function App() {
             key={pdf.id}
             blob={pdf.blob}
             fileName={pdf.name}
+            onBytesChange={flows.pdfBytesChanged}
             onEditAsDocument={() => void flows.editAsDocument()}
             onBindExport={flows.bindPdfExporter}
             onDirty={() => applyDocumentChange({ dirty: true })}

@@ -1,47 +1,11 @@
-// The shell's own dialogs: the modal frame, About and the unsaved-changes question.
-import type { ComponentChildren } from "preact";
+// The shell's own dialogs: About and the unsaved-changes question.
 import { useEffect, useRef } from "preact/hooks";
+import { Modal } from "../common/Modal";
 import { hostPresent, openExternal } from "../host/host";
 import { MAKER_LINE, MAKER_SITE, PRODUCT_VERSION, RIGHTS_LINE, TRADEMARK_LINE } from "./identity";
 import type { LeaveChoice } from "./leaveCheck";
 import { leaveQuestion } from "./documentRules";
 import { Wordmark } from "./Wordmark";
-
-interface ModalProps {
-  role: "dialog" | "alertdialog";
-  titleId: string;
-  class: string;
-  /** Called for a press on the dimmed backdrop; absent means the backdrop does nothing. */
-  onBackdrop?: () => void;
-  /** Called for Escape (its default suppressed); absent means Escape does nothing. */
-  onEscape?: () => void;
-  children: ComponentChildren;
-}
-
-export function Modal({ role, titleId, class: className, onBackdrop, onEscape, children }: ModalProps) {
-  useEffect(() => {
-    if (!onEscape) return;
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key !== "Escape") return;
-      event.preventDefault();
-      onEscape();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [onEscape]);
-  return (
-    <div
-      class="modal-backdrop"
-      onMouseDown={(event) => {
-        if (event.target === event.currentTarget) onBackdrop?.();
-      }}
-    >
-      <div class={`modal ${className}`} role={role} aria-modal="true" aria-labelledby={titleId}>
-        {children}
-      </div>
-    </div>
-  );
-}
 
 /** Opens the maker's site in the system browser, or in a new browsing context without the host. */
 export async function openMakerSite(): Promise<void> {

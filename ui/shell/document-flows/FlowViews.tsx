@@ -2,7 +2,7 @@
 // to a rebuilt PDF, the scanned-PDF banner) and the Open Recent dialog.
 import { useState } from "preact/hooks";
 import { pageCountText } from "../../convert/fileRules";
-import { Modal } from "../Dialogs";
+import { Modal } from "../../common/Modal";
 import { PREF_KEYS, readFlag, writePref } from "../preferences";
 import type { RecentFile } from "./documentFlows";
 
