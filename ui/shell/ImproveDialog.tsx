@@ -3,7 +3,7 @@
 import { refusalMessage } from "../editor/proofing/fact-guard";
 import type { ImproveState } from "../editor/proofing/sentence-rewrite";
 import { compareWords } from "../editor/proofing/word-comparison";
-import { Modal } from "./Dialogs";
+import { Modal } from "../common/Modal";
 
 const NOTE =
   "Local Ollama only. The rewrite must stay factual: it may fix clarity, grammar, and wording, but it cannot add facts, names, numbers, dates, or claims.";
