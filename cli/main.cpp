@@ -1,5 +1,7 @@
 // pryn: the command-line tool over the engine. One process per file, so batch
 // work parallelises with xargs -P or any job runner.
+#include <malloc.h>
+
 #include <algorithm>
 #include <exception>
 #include <iostream>
@@ -43,6 +45,9 @@ const CliCommand* find(const std::string& name) {
 
 int main(int argc, char** argv) {
   using namespace pryn::cli;
+  // One short process per file: large buffers come from the heap and are
+  // reused, instead of being mapped fresh (and page-faulted in) each time.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "-h" || args[0] == "--help") {
     printHelp();

@@ -152,6 +152,9 @@ class TextReader {
 std::optional<Dom> Dom::parsePlain(std::string_view html) {
   constexpr std::size_t kMaxDepth = 256;
   Dom dom;
+  // Each tag makes at most one element and one text node after it; growing
+  // the node list as it fills would move every node several times.
+  dom.nodes_.reserve(2 * static_cast<std::size_t>(std::count(html.begin(), html.end(), '<')) + 8);
   auto element = [&](std::string name, DomId parent) {
     DomNode node;
     node.name = std::move(name);
