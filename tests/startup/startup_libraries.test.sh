@@ -26,6 +26,10 @@ LD_DEBUG=libs "$pryn" convert "$fixtures/import/small.pdf" "$work/small.txt" 2> 
   fail "PDF conversion failed"
 grep -q 'calling init: .*pryn-pdf.so' "$work/pdf.log" || fail "PDF conversion did not load pryn-pdf.so"
 grep -q 'calling init: .*libgomp' "$work/pdf.log" && fail "PDF conversion loaded the OpenMP runtime"
+grep -qE 'calling init: .*lib(pango|cairo)' "$work/pdf.log" && fail "reading a PDF loaded the text-layout libraries"
+LD_DEBUG=libs "$pryn" convert "$fixtures/import/writer.docx" "$work/writer.pdf" 2> "$work/typeset.log" >/dev/null ||
+  fail "PDF export failed"
+grep -q 'calling init: .*pryn-typeset.so' "$work/typeset.log" || fail "PDF export did not load pryn-typeset.so"
 [ -s "$work/small.txt" ] || fail "PDF conversion wrote nothing"
 
 # A copy of pryn without its modules: DOCX still converts, PDF says what is missing.

@@ -5,6 +5,7 @@
 #include "convert/export/plain_text.h"
 #include "convert/export/prynshow_export.h"
 #include "convert/pdf_side/pdf_side.h"
+#include "convert/typeset_side/typeset_side.h"
 
 namespace pryn::convert {
 
@@ -25,8 +26,8 @@ std::optional<ExportFormat> exportFormatFromExtension(std::string_view extension
 Bytes exportDocument(const Json& document, ExportFormat format, const ExportOptions& options) {
   switch (format) {
     case ExportFormat::Docx: return exportDocx(document, options.settings);
-    case ExportFormat::Pdf: return pdfSide().exportPdf(document, false, options.settings, options.title);
-    case ExportFormat::PdfStandardFonts: return pdfSide().exportPdf(document, true, options.settings, options.title);
+    case ExportFormat::Pdf: return typesetSide().exportPdf(document, options.settings, options.title);
+    case ExportFormat::PdfStandardFonts: return pdfSide().exportStandardFontsPdf(document, options.settings);
     case ExportFormat::Text: {
       std::string text = documentPlainText(document);
       return Bytes(text.begin(), text.end());

@@ -2,7 +2,7 @@
 // Everything the engine does with the PDF and drawing libraries (poppler,
 // qpdf, Cairo, Pango): open and render PDFs, rebuild them into documents,
 // read their scanned pages, the PDF workspace's page operations, forms and
-// marks, export documents as PDF.
+// marks, export documents as PDF in the standard fonts.
 // It lives in the module pryn-pdf.so (pdf_side/module), loaded on the first
 // call of pdfSide(), so commands that never touch a PDF (DOCX and HTML
 // conversions, the app's start) do not load those libraries. The calls keep
@@ -64,9 +64,8 @@ class PdfSide {
   // pdf::applyEdits
   virtual Bytes applyEdits(const Bytes& pdf, const std::vector<pdf::Mark>& marks,
                            const std::map<std::string, std::string>& values) const = 0;
-  // exportTypesetPdf, or exportStandardFontsPdf when `standardFonts`
-  virtual Bytes exportPdf(const Json& document, bool standardFonts, const doc::PageSettings& settings,
-                          const std::string& title) const = 0;
+  // exportStandardFontsPdf (the typeset PDF is typeset_side.h's)
+  virtual Bytes exportStandardFontsPdf(const Json& document, const doc::PageSettings& settings) const = 0;
 
  protected:
   ~PdfSide() = default;

@@ -1,6 +1,5 @@
 // The PDF module (pryn-pdf.so): the calls of pdf_side.h made with the
 // engine's PDF code and the libraries behind it.
-#include "convert/export/pdf/typeset_pdf.h"
 #include "convert/export/standard_fonts_pdf.h"
 #include "convert/pdf_side/pdf_side.h"
 #include "convert/rebuild/pdf_rebuild.h"
@@ -52,9 +51,8 @@ class PdfLibraries final : public PdfSide {
                    const std::map<std::string, std::string>& values) const override {
     return pdf::applyEdits(pdf, marks, values);
   }
-  Bytes exportPdf(const Json& document, bool standardFonts, const doc::PageSettings& settings,
-                  const std::string& title) const override {
-    return standardFonts ? exportStandardFontsPdf(document, settings) : exportTypesetPdf(document, settings, title);
+  Bytes exportStandardFontsPdf(const Json& document, const doc::PageSettings& settings) const override {
+    return convert::exportStandardFontsPdf(document, settings);
   }
 };
 
