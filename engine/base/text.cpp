@@ -1,5 +1,9 @@
 #include "base/text.h"
 
+#include <cstdint>
+
+#include <unicode/utf8.h>
+
 namespace pryn {
 
 std::string normalizeLineEnds(std::string_view text) {
@@ -32,6 +36,18 @@ void appendUtf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
+}
+
+std::string decodeUtf8Lossy(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  const auto length = static_cast<std::int64_t>(bytes.size());
+  for (std::int64_t i = 0; i < length;) {
+    UChar32 c;
+    U8_NEXT_OR_FFFD(bytes.data(), i, length, c);
+    appendUtf8(out, static_cast<char32_t>(c));
+  }
+  return out;
 }
 
 }  // namespace pryn

@@ -12,8 +12,8 @@
 
 #include "base/ascii.h"
 #include "base/errors.h"
+#include "base/text.h"
 #include "ollama/chunked_body.h"
-#include "ollama/unicode_text.h"
 
 namespace pryn::ollama {
 namespace {

@@ -51,10 +51,4 @@ std::string lowerCased(std::string_view text) {
   return out;
 }
 
-std::string decodeUtf8Lossy(std::string_view bytes) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(bytes.data(), static_cast<int32_t>(bytes.size()))).toUTF8String(out);
-  return out;
-}
-
 }  // namespace pryn::ollama

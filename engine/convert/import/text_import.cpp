@@ -4,7 +4,6 @@
 #include <vector>
 
 #include <unicode/utf16.h>
-#include <unicode/utf8.h>
 
 #include "base/markup.h"
 #include "base/text.h"
@@ -34,19 +33,6 @@ std::string decodeUtf16(const Bytes& bytes, std::size_t start, bool bigEndian) {
   return out;
 }
 
-// Each maximal ill-formed subpart becomes one U+FFFD, as web decoders do.
-std::string decodeUtf8(const Bytes& bytes, std::size_t start) {
-  std::string out;
-  out.reserve(bytes.size());
-  const auto* data = reinterpret_cast<const char*>(bytes.data());
-  std::int64_t length = static_cast<std::int64_t>(bytes.size());
-  for (std::int64_t i = static_cast<std::int64_t>(start); i < length;) {
-    UChar32 c;
-    U8_NEXT_OR_FFFD(data, i, length, c);
-    appendUtf8(out, static_cast<char32_t>(c));
-  }
-  return out;
-}
 
 void appendParagraph(std::string& html, const std::string& text, std::size_t begin, std::size_t end) {
   html += "<p>";
@@ -67,7 +53,8 @@ std::string decodeText(const Bytes& bytes) {
   if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) return decodeUtf16(bytes, 2, false);
   if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) return decodeUtf16(bytes, 2, true);
   bool utf8Mark = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
-  return decodeUtf8(bytes, utf8Mark ? 3 : 0);
+  const std::size_t start = utf8Mark ? 3 : 0;
+  return decodeUtf8Lossy(std::string_view(reinterpret_cast<const char*>(bytes.data()) + start, bytes.size() - start));
 }
 
 std::string textToDocumentHtml(const Bytes& bytes) {
