@@ -3,6 +3,7 @@
 import type { ComponentChildren } from "preact";
 import type { EditorState } from "prosemirror-state";
 import type { PrynEditor } from "../editor";
+import { NOT_YET_AVAILABLE } from "../../common/messages";
 import { PopupButton } from "../../common/PopupButton";
 import type { ZoomMode } from "../../common/zoom";
 import type { PageSettings } from "../page-view/page-settings";
@@ -135,6 +136,7 @@ function MenuRow({ item, close }: { item: MenuItem; close: () => void }) {
       aria-checked={checkbox ? item.checked : undefined}
       class={`menu-item${item.marked || item.checked ? " is-current" : ""}`}
       disabled={item.disabled || !item.onSelect}
+      title={item.onSelect ? undefined : NOT_YET_AVAILABLE}
       onClick={() => {
         item.onSelect?.();
         // Checkbox items stay open so that the change can be seen.
