@@ -122,7 +122,7 @@ std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, boo
        Handler([](const json&, CommandContext&) { return json(services::prynAppsDefaultRoots()); })},
       {"convert_doc_to_docx", {{"contents", kBytes}},
        Handler([](const json&, CommandContext&) -> json { throw UserError(convert::kLegacyDocMessage); })},
-      {"open_dialog", {{"title", kString}, {"filters", kArray}}, fileDialog(DialogKind::Open, dialogs)},
+      {"open_dialog", {{"title", kString}, {"filters", kArray}, {"multiple", kBoolean, true}}, fileDialog(DialogKind::Open, dialogs)},
       {"save_dialog", {{"title", kString}, {"defaultName", kString}, {"filters", kArray}, {"folder", kString, true}},
        fileDialog(DialogKind::Save, dialogs)},
 

@@ -316,6 +316,23 @@ TEST(SaveDialogAnswer, AutomationAnswersNameThePickedFilter) {
   EXPECT_THROW(automation.queue(json::array({json{{"path", 3}}})), pryn::UserError);
 }
 
+TEST(OpenDialogAnswer, ADialogChoosingSeveralFilesAnswersAList) {
+  DialogAutomation automation;
+  automation.enabled = true;
+  automation.queue(json::array({json::array({"/d/a.pdf", "/d/b.pdf"}), "/d/c.pdf", nullptr}));
+  FileDialogRequest request = fileDialogRequestFrom(
+      DialogKind::Open, json{{"title", "Merge"}, {"filters", json::array()}, {"multiple", true}});
+  json paths;
+  ASSERT_TRUE(automation.answer(request, paths));
+  EXPECT_EQ(paths, json::array({"/d/a.pdf", "/d/b.pdf"}));
+  ASSERT_TRUE(automation.answer(request, paths));
+  EXPECT_EQ(paths, json::array({"/d/c.pdf"}));
+  ASSERT_TRUE(automation.answer(request, paths));
+  EXPECT_TRUE(paths.is_null()) << "cancelled";
+  EXPECT_EQ(automation.requests[0]["multiple"], true);
+  EXPECT_THROW(automation.queue(json::array({json::array({"/d/a.pdf", 3})})), pryn::UserError);
+}
+
 TEST(ExternalLinks, WebAndMailSchemesInAnyLetterCase) {
   for (const char* uri : {"http://a.example", "https://a.example", "HTTPS://A.EXAMPLE", "Http://a", "MAILTO:x@y.example"}) {
     EXPECT_TRUE(isExternalUri(uri)) << uri;

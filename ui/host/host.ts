@@ -61,6 +61,9 @@ export const prynAppsDefaultRoots = () => invoke<string[]>("pryn_apps_default_ro
 export const convertDocToDocx = (contents: number[]) => invoke<never>("convert_doc_to_docx", { contents });
 export const openDialog = (title: string, filters: DialogFilter[]) =>
   invoke<string | null>("open_dialog", { title, filters });
+/** The open dialog choosing several files at once: their paths in the dialog's order, or null when cancelled. */
+export const openDialogForMany = (title: string, filters: DialogFilter[]) =>
+  invoke<string[] | null>("open_dialog", { title, filters, multiple: true });
 /** The chosen path's extension agrees with the file type (the host appends the selected filter's when none is typed). */
 export const saveDialog = (title: string, defaultName: string, filters: DialogFilter[], folder?: string | null) =>
   invoke<string | null>("save_dialog", { title, defaultName, filters, ...(folder ? { folder } : {}) });
