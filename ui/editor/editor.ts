@@ -98,7 +98,16 @@ export function createEditor(mount: HTMLElement, options: EditorOptions = {}): P
   installEditorStyles(mount.ownerDocument);
   const plugins = editorPlugins();
   const stateFor = (html: string) => EditorState.create({ doc: parseDocumentHtml(html), plugins });
-  const emitUpdate = (doc: ProseNode) => options.onUpdate?.({ docJSON: doc.toJSON(), text: documentText(doc) });
+  // Read only when a listener asks: both walk the whole document, at every keystroke.
+  const emitUpdate = (doc: ProseNode) =>
+    options.onUpdate?.({
+      get docJSON() {
+        return doc.toJSON();
+      },
+      get text() {
+        return documentText(doc);
+      },
+    });
 
   const view: EditorView = new EditorView(mount, {
     state: stateFor(options.content ?? ""),

@@ -53,7 +53,7 @@ export interface EditorHostProps {
   content: string;
   contentKey: number;
   onReady: (editor: PrynEditor) => void;
-  onUpdate: (text: string) => void;
+  onUpdate: () => void;
   onSelectionChange: () => void;
   /** Loading new content puts the caret at its start, ready for typing (off while the PDF workspace covers the editor). */
   focusOnLoad: boolean;
@@ -93,8 +93,8 @@ export function EditorHost(props: EditorHostProps) {
   useEffect(() => {
     const editor = createEditor(mount.current!, {
       content: callbacks.current.content || EMPTY_DOCUMENT,
-      onUpdate: ({ text }: { text: string }) => {
-        callbacks.current.onUpdate(text);
+      onUpdate: () => {
+        callbacks.current.onUpdate();
         aid.scheduleLint();
       },
       onSelectionChange: () => {
