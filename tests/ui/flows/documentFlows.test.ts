@@ -41,6 +41,7 @@ interface ShellState {
 function fakeShell(initial: Partial<ShellState> = {}, leave = true) {
   const state: ShellState = { phase: "reconstructed", name: null, path: null, dirty: false, ...initial };
   const confirmLeave = vi.fn(async () => leave);
+  const synced: Array<string | null> = [];
   const shell: FlowShell = {
     confirmLeave,
     apply: (change: DocumentChange) => Object.assign(state, change),
@@ -52,9 +53,10 @@ function fakeShell(initial: Partial<ShellState> = {}, leave = true) {
     pageSettings: () => ({}),
     resetPageSettings: () => undefined,
     usePageSettings: () => undefined,
+    synced: (path) => synced.push(path),
     desktop: true,
   };
-  return { state, shell, confirmLeave, flows: createDocumentFlows(shell) };
+  return { state, shell, confirmLeave, synced, flows: createDocumentFlows(shell) };
 }
 
 const dialogRequests = () =>
@@ -431,5 +433,27 @@ describe("other entry points", () => {
     await flows.reload();
     expect(phases).toEqual(["reconstructed"]);
     expect(state).toMatchObject({ html: "<p>new</p>", path: "/docs/Shared.docx", status: "Opened Shared.docx" });
+  });
+
+  it("tells the shared folder after every open, save, reload and new document, and not after a failure", async () => {
+    host.handlers.set("import_blob", ({ name }) =>
+      String(name).startsWith("bad") ? Promise.reject("broken") : { html: "<p>x</p>", warnings: [], kind: "docx", scannedPages: [] },
+    );
+    const { synced, flows } = fakeShell();
+    await flows.openPath("/d/a.docx");
+    await flows.openPath("/d/bad.docx");
+    host.handlers.set("save_dialog", () => "/d/b.docx");
+    await flows.save();
+    await flows.reload();
+    await flows.newDocument();
+    expect(synced).toEqual(["/d/a.docx", "/d/b.docx", "/d/b.docx", null]);
+  });
+
+  it("rejects a reload that could not read the file again, keeping the document", async () => {
+    host.handlers.set("pdf_open", () => Promise.reject("damaged"));
+    const { state, synced, flows } = fakeShell({ phase: "pdf", path: "/d/half.pdf", name: "half.pdf" });
+    await expect(flows.reload()).rejects.toThrow("half.pdf could not be reloaded.");
+    expect(state).toMatchObject({ phase: "pdf", path: "/d/half.pdf" });
+    expect(synced).toEqual([]);
   });
 });
