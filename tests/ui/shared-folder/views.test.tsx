@@ -17,14 +17,16 @@ afterEach(() => {
   host.remove();
 });
 
-const fakeFolder = () =>
-  ({
+function fakeFolder() {
+  const actions = {
     popoverOpened: vi.fn(),
     setHold: vi.fn(),
     reloadAfterConflict: vi.fn(async () => undefined),
     keepMine: vi.fn(),
     dismissNotice: vi.fn(),
-  }) as unknown as SharedFolder & Record<string, ReturnType<typeof vi.fn>>;
+  };
+  return Object.assign(actions as unknown as SharedFolder, { actions });
+}
 
 const view = (fields: Partial<SharedFolderView> = {}): SharedFolderView => ({
   root: "/home/ana/Pryn Apps",
@@ -71,7 +73,7 @@ describe("bot indicator", () => {
     };
     show(<BotIndicator view={view({ summary })} folder={folder} />);
     act(() => (host.querySelector(".bot-indicator") as HTMLButtonElement).click());
-    expect(folder.popoverOpened).toHaveBeenCalledTimes(1);
+    expect(folder.actions.popoverOpened).toHaveBeenCalledTimes(1);
     const popover = document.querySelector(".bot-popover")!;
     expect(popover.getAttribute("aria-label")).toBe("Bot activity");
     expect([...popover.querySelectorAll(".bot-row")].map((row) => row.textContent)).toEqual(["WriterOpsconnected", "Old3 hr ago"]);
@@ -92,7 +94,7 @@ describe("bot indicator", () => {
     expect(document.querySelector(".bot-empty")!.textContent).toBe("No bots have connected yet.");
     expect(document.querySelector(".bot-hint")!.textContent).toBe("Bots get a clear message instead of changing it.");
     act(() => document.querySelector<HTMLInputElement>(".bot-hold input")!.click());
-    expect(folder.setHold).toHaveBeenCalledWith(true);
+    expect(folder.actions.setHold).toHaveBeenCalledWith(true);
   });
 });
 
@@ -103,10 +105,10 @@ describe("banner", () => {
     expect(host.querySelector(".banner-text")!.textContent).toBe("A bot changed this file (Writer). You also have unsaved changes.");
     act(() => button("Reload").click());
     act(() => button("Keep mine").click());
-    expect([folder.reloadAfterConflict, folder.keepMine].map((action) => action.mock.calls.length)).toEqual([1, 1]);
+    expect([folder.actions.reloadAfterConflict, folder.actions.keepMine].map((action) => action.mock.calls.length)).toEqual([1, 1]);
     show(<SharedFolderBanner view={view({ notice: "Q3.docx changed on disk. Reloaded." })} folder={folder} />);
     act(() => button("OK").click());
-    expect(folder.dismissNotice).toHaveBeenCalledTimes(1);
+    expect(folder.actions.dismissNotice).toHaveBeenCalledTimes(1);
     show(<SharedFolderBanner view={view()} folder={folder} />);
     expect(host.innerHTML).toBe("");
   });
