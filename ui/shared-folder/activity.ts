@@ -1,6 +1,7 @@
 // The agents' activity file: what is accepted of it, and the summary the
 // indicator and popover show. Parsing happens only when the file's text
 // changed; the summary, recomputed every few seconds, only counts and slices.
+import { parseJsonObject } from "../common/json";
 import { lastSegment } from "./paths";
 
 export type EventKind = "connect" | "write" | "create" | "blocked";
@@ -62,14 +63,9 @@ function eventOf(entry: unknown): ActivityEvent | null {
 
 /** The accepted data of an activity file's text: an object with `v` 1 and arrays `bots` and `events`; anything else is null. */
 export function parseActivity(text: string): ActivityData | null {
-  let value: unknown;
-  try {
-    value = JSON.parse(text);
-  } catch {
-    return null;
-  }
-  if (!value || typeof value !== "object" || Array.isArray(value)) return null;
-  const { v, bots, events } = value as Record<string, unknown>;
+  const value = parseJsonObject(text);
+  if (!value) return null;
+  const { v, bots, events } = value;
   if (v !== 1 || !Array.isArray(bots) || !Array.isArray(events)) return null;
   const accepted = bots.map(botOf).filter((bot): bot is Bot => bot !== null);
   accepted.sort((a, b) => b.lastSeenMs - a.lastSeenMs);
