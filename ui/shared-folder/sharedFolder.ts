@@ -3,7 +3,7 @@
 // open document, and watching that document's file for changes on disk. It
 // runs on timers and reaches files only through `SharedFolderFiles`; the view
 // gets a fresh snapshot through `onChange` after every change.
-import { PREF_KEYS, readPref, writePref } from "../common/preferences";
+import { PREF_KEYS, readFlag, readPref, writePref } from "../common/preferences";
 import type { ActivityData, ActivitySummary } from "./activity";
 import { changingBot, parseActivity, summarize } from "./activity";
 import type { DiskStat } from "./diskWatch";
@@ -97,7 +97,7 @@ export function createSharedFolder(options: SharedFolderOptions): SharedFolder {
   let activityText: string | null = null;
   let now = clock();
   let seenAt = storedSeenAt(clock);
-  let hold = readPref(PREF_KEYS.botsHold) === "1";
+  let hold = readFlag(PREF_KEYS.botsHold, false);
   let baseline: Baseline | null = null;
   let pending: string | null = null;
   let conflict: { stat: DiskStat; bot: string | null } | null = null;
