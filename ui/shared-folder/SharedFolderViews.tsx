@@ -7,10 +7,14 @@ import { badgeText, eventText, indicatorLabel } from "./activity";
 import { conflictText } from "./messages";
 import { relativeTime } from "./relativeTime";
 import type { SharedFolder, SharedFolderView } from "./sharedFolder";
+import { useSharedFolderView } from "./useSharedFolder";
 
 interface Props {
-  view: SharedFolderView;
   folder: SharedFolder;
+}
+
+interface ViewProps extends Props {
+  view: SharedFolderView;
 }
 
 function RobotIcon() {
@@ -27,7 +31,8 @@ function RobotIcon() {
 }
 
 /** The indicator, present while a shared folder is known; opening the popover marks everything seen. */
-export function BotIndicator({ view, folder }: Props) {
+export function BotIndicator({ folder }: Props) {
+  const view = useSharedFolderView(folder);
   const [open, setOpen] = useState(false);
   const anchor = useRef<HTMLButtonElement>(null);
   if (!view.root) return null;
@@ -83,7 +88,7 @@ function EventRow({ event, now }: { event: ActivityEvent; now: number }) {
   );
 }
 
-export function BotPopover({ view, folder }: Props) {
+function BotPopover({ view, folder }: ViewProps) {
   const { summary, now, underRoot } = view;
   return (
     <div class="bot-popover-body">
@@ -124,7 +129,8 @@ export function BotPopover({ view, folder }: Props) {
 }
 
 /** The conflict banner, else the notice, else nothing. */
-export function SharedFolderBanner({ view, folder }: Props) {
+export function SharedFolderBanner({ folder }: Props) {
+  const view = useSharedFolderView(folder);
   if (view.conflict) {
     return (
       <div class="banner banner-conflict" role="alert">

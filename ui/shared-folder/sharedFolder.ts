@@ -1,8 +1,9 @@
 // The shared-folder component's logic: which shared folder the open document
 // lies in, the agents' activity there, the presence file that announces the
 // open document, and watching that document's file for changes on disk. It
-// runs on timers and reaches files only through `SharedFolderFiles`; the view
-// gets a fresh snapshot through `onChange` after every change.
+// runs on timers and reaches files only through `SharedFolderFiles`; its views
+// subscribe to a fresh snapshot after every change (so the 5 s activity reads
+// redraw the indicator, not the whole window).
 import { PREF_KEYS, readFlag, readPref, writePref } from "../common/preferences";
 import type { ActivityData, ActivitySummary } from "./activity";
 import { changingBot, parseActivity, summarize } from "./activity";
@@ -52,11 +53,14 @@ export interface SharedFolderOptions {
   appName: string;
   /** Re-reads the document from disk as Open would; rejects when it could not. */
   reload(): Promise<void>;
-  onChange(view: SharedFolderView): void;
   now?: () => number;
 }
 
 export interface SharedFolder {
+  /** The latest snapshot. */
+  view(): SharedFolderView;
+  /** Calls `listener` with every new snapshot; answers the function that stops it. */
+  subscribe(listener: (view: SharedFolderView) => void): () => void;
   /** The open document's path and dirty flag, at start and whenever either changes. */
   setDocument(path: string | null, dirty: boolean): void;
   /** The shell opened, saved or reloaded the document at `path`, or started one without a file (null). */
@@ -121,16 +125,21 @@ export function createSharedFolder(options: SharedFolderOptions): SharedFolder {
   const readingRoot = () => activityRoot ?? defaultRoot;
   const relativeUnderRoot = (file: string | null) => (file && activityRoot ? relativePath(file, activityRoot) : null);
 
-  const emit = () =>
-    options.onChange({
-      root: readingRoot(),
-      underRoot: relativeUnderRoot(path) !== null,
-      summary: summarize(activity, now, seenAt),
-      now,
-      hold,
-      conflict: conflict && { bot: conflict.bot },
-      notice,
-    });
+  const snapshot = (): SharedFolderView => ({
+    root: readingRoot(),
+    underRoot: relativeUnderRoot(path) !== null,
+    summary: summarize(activity, now, seenAt),
+    now,
+    hold,
+    conflict: conflict && { bot: conflict.bot },
+    notice,
+  });
+  let latest = snapshot();
+  const listeners = new Set<(view: SharedFolderView) => void>();
+  const emit = () => {
+    latest = snapshot();
+    for (const listener of listeners) listener(latest);
+  };
 
   // Root search: when the path changes and every 60 s; answers for an older path are dropped.
   async function searchRoot() {
@@ -291,6 +300,13 @@ export function createSharedFolder(options: SharedFolderOptions): SharedFolder {
   }
 
   return {
+    view: () => latest,
+
+    subscribe(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+
     setDocument(newPath, newDirty) {
       const pathChanged = !started || newPath !== path;
       const dirtyChanged = newDirty !== dirty;

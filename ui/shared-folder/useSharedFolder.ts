@@ -14,12 +14,11 @@ export interface SharedFolderHookOptions {
   reload: () => Promise<void>;
 }
 
-export function useSharedFolder({ appName, path, dirty, reload }: SharedFolderHookOptions) {
-  const [view, setView] = useState<SharedFolderView | null>(null);
+export function useSharedFolder({ appName, path, dirty, reload }: SharedFolderHookOptions): SharedFolder {
   const reloadNow = useRef(reload);
   reloadNow.current = reload;
   const folder: SharedFolder = useMemo(
-    () => createSharedFolder({ files: hostFiles, appName, reload: () => reloadNow.current(), onChange: setView }),
+    () => createSharedFolder({ files: hostFiles, appName, reload: () => reloadNow.current() }),
     [],
   );
   useEffect(() => folder.setDocument(path, dirty), [path, dirty]);
@@ -32,5 +31,15 @@ export function useSharedFolder({ appName, path, dirty, reload }: SharedFolderHo
       leave();
     };
   }, []);
-  return { view, folder };
+  return folder;
+}
+
+/** The folder's latest snapshot, redrawing the calling component on every change. */
+export function useSharedFolderView(folder: SharedFolder): SharedFolderView {
+  const [view, setView] = useState(folder.view);
+  useEffect(() => {
+    setView(folder.view());
+    return folder.subscribe(setView);
+  }, [folder]);
+  return view;
 }

@@ -107,7 +107,7 @@ export function App() {
         pageSettings: () => live.current.pageSettings,
         resetPageSettings: () => setPageSettings(DEFAULT_PAGE_SETTINGS),
         usePageSettings: (settings) => setPageSettings({ ...DEFAULT_PAGE_SETTINGS, ...settings } as PageSettings),
-        synced: (path) => sharedFolder.folder.synced(path),
+        synced: (path) => sharedFolder.synced(path),
         desktop,
       }),
     [],
@@ -249,7 +249,7 @@ export function App() {
         palette={palette}
         saveAsOpen={saveAsOpen}
         saveAsAnchor={saveAsAnchor}
-        indicator={sharedFolder.view && <BotIndicator view={sharedFolder.view} folder={sharedFolder.folder} />}
+        indicator={<BotIndicator folder={sharedFolder} />}
         onAbout={() => setAboutOpen(true)}
         onAppearance={changeAppearance}
         onPalette={changePalette}
@@ -260,7 +260,7 @@ export function App() {
         onSaveAs={(kind) => void flows.saveAs(kind)}
       />
       <div class="notices">
-        {sharedFolder.view && <SharedFolderBanner view={sharedFolder.view} folder={sharedFolder.folder} />}
+        <SharedFolderBanner folder={sharedFolder} />
         {phase === "loading" && (
           <div class="banner">
             {status.startsWith(READING_SCANNED) ? (

@@ -1,7 +1,7 @@
 // The component's timers and file access against an in-memory file system.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { DiskStat } from "../../../ui/shared-folder/diskWatch";
-import type { SharedFolderFiles, SharedFolderView } from "../../../ui/shared-folder/sharedFolder";
+import type { SharedFolderFiles } from "../../../ui/shared-folder/sharedFolder";
 import { createSharedFolder } from "../../../ui/shared-folder/sharedFolder";
 
 const ROOT = "/home/ana/Pryn Apps";
@@ -44,13 +44,12 @@ function fakeDisk() {
 function setUp({ dirty = false, reloadFails = false } = {}) {
   const disk = fakeDisk();
   disk.put(DOC, "v1");
-  const views: SharedFolderView[] = [];
   const reload = vi.fn(async () => {
     if (reloadFails) throw new Error("no");
     folder.synced(DOC);
   });
-  const folder = createSharedFolder({ files: disk.api, appName: "Pryn Write", reload, onChange: (view) => views.push(view), now: Date.now });
-  const view = () => views[views.length - 1];
+  const folder = createSharedFolder({ files: disk.api, appName: "Pryn Write", reload, now: Date.now });
+  const view = () => folder.view();
   const open = async () => {
     folder.setDocument(DOC, dirty);
     folder.synced(DOC);

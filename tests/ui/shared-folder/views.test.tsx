@@ -17,7 +17,10 @@ afterEach(() => {
   host.remove();
 });
 
-function fakeFolder() {
+/** A folder that shows `initial` until `change` gives it another snapshot. */
+function fakeFolder(initial: SharedFolderView) {
+  let current = initial;
+  const listeners = new Set<(next: SharedFolderView) => void>();
   const actions = {
     popoverOpened: vi.fn(),
     setHold: vi.fn(),
@@ -25,7 +28,20 @@ function fakeFolder() {
     keepMine: vi.fn(),
     dismissNotice: vi.fn(),
   };
-  return Object.assign(actions as unknown as SharedFolder, { actions });
+  const folder = {
+    ...actions,
+    view: () => current,
+    subscribe: (listener: (next: SharedFolderView) => void) => {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+  };
+  const change = (next: SharedFolderView) =>
+    act(() => {
+      current = next;
+      for (const listener of listeners) listener(next);
+    });
+  return Object.assign(folder as unknown as SharedFolder, { actions, change });
 }
 
 const view = (fields: Partial<SharedFolderView> = {}): SharedFolderView => ({
@@ -43,22 +59,21 @@ const button = (text: string) => [...document.querySelectorAll("button")].find((
 
 describe("bot indicator", () => {
   it("is absent without a shared folder", () => {
-    show(<BotIndicator view={view({ root: null })} folder={fakeFolder()} />);
+    show(<BotIndicator folder={fakeFolder(view({ root: null }))} />);
     expect(host.innerHTML).toBe("");
   });
 
   it("shows a green dot while bots are connected and nothing is unseen, else the badge", () => {
-    show(<BotIndicator view={view({ summary: { ...NO_ACTIVITY, connected: 1 } })} folder={fakeFolder()} />);
+    show(<BotIndicator folder={fakeFolder(view({ summary: { ...NO_ACTIVITY, connected: 1 } }))} />);
     const indicator = host.querySelector(".bot-indicator")!;
     expect([indicator.getAttribute("aria-label"), indicator.getAttribute("title")]).toEqual(["1 bot connected", "1 bot connected"]);
     expect(host.querySelector(".bot-dot.is-connected")).not.toBeNull();
-    show(<BotIndicator view={view({ summary: { ...NO_ACTIVITY, connected: 1, unseen: 12 } })} folder={fakeFolder()} />);
+    show(<BotIndicator folder={fakeFolder(view({ summary: { ...NO_ACTIVITY, connected: 1, unseen: 12 } }))} />);
     expect(host.querySelector(".bot-badge")!.textContent).toBe("9+");
     expect(host.querySelector(".bot-dot")).toBeNull();
   });
 
   it("opens the popover with both lists, marking everything seen, and closes on Escape", () => {
-    const folder = fakeFolder();
     const summary = {
       connected: 1,
       unseen: 0,
@@ -71,7 +86,8 @@ describe("bot indicator", () => {
         { tsMs: NOW - 10_000, bot: "Writer", kind: "connect" as const },
       ],
     };
-    show(<BotIndicator view={view({ summary })} folder={folder} />);
+    const folder = fakeFolder(view({ summary }));
+    show(<BotIndicator folder={folder} />);
     act(() => (host.querySelector(".bot-indicator") as HTMLButtonElement).click());
     expect(folder.actions.popoverOpened).toHaveBeenCalledTimes(1);
     const popover = document.querySelector(".bot-popover")!;
@@ -88,8 +104,8 @@ describe("bot indicator", () => {
   });
 
   it("offers the hold switch for a document under the shared folder", () => {
-    const folder = fakeFolder();
-    show(<BotIndicator view={view({ underRoot: true })} folder={folder} />);
+    const folder = fakeFolder(view({ underRoot: true }));
+    show(<BotIndicator folder={folder} />);
     act(() => (host.querySelector(".bot-indicator") as HTMLButtonElement).click());
     expect(document.querySelector(".bot-empty")!.textContent).toBe("No bots have connected yet.");
     expect(document.querySelector(".bot-hint")!.textContent).toBe("Bots get a clear message instead of changing it.");
@@ -100,16 +116,16 @@ describe("bot indicator", () => {
 
 describe("banner", () => {
   it("shows the conflict before a notice, with its two actions", () => {
-    const folder = fakeFolder();
-    show(<SharedFolderBanner view={view({ conflict: { bot: "Writer" }, notice: "x" })} folder={folder} />);
+    const folder = fakeFolder(view({ conflict: { bot: "Writer" }, notice: "x" }));
+    show(<SharedFolderBanner folder={folder} />);
     expect(host.querySelector(".banner-text")!.textContent).toBe("A bot changed this file (Writer). You also have unsaved changes.");
     act(() => button("Reload").click());
     act(() => button("Keep mine").click());
     expect([folder.actions.reloadAfterConflict, folder.actions.keepMine].map((action) => action.mock.calls.length)).toEqual([1, 1]);
-    show(<SharedFolderBanner view={view({ notice: "Q3.docx changed on disk. Reloaded." })} folder={folder} />);
+    folder.change(view({ notice: "Q3.docx changed on disk. Reloaded." }));
     act(() => button("OK").click());
     expect(folder.actions.dismissNotice).toHaveBeenCalledTimes(1);
-    show(<SharedFolderBanner view={view()} folder={folder} />);
+    folder.change(view());
     expect(host.innerHTML).toBe("");
   });
 });
