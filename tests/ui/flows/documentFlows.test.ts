@@ -449,6 +449,16 @@ describe("other entry points", () => {
     expect(synced).toEqual(["/d/a.docx", "/d/b.docx", "/d/b.docx", null]);
   });
 
+  it("reloads a PDF into the workspace as a new opening", async () => {
+    const { state, synced, flows } = fakeShell();
+    await flows.openPath("/d/form.pdf");
+    const first = (state as { pdf?: { id: number } }).pdf!.id;
+    await flows.reload();
+    expect(state).toMatchObject({ phase: "pdf", path: "/d/form.pdf", dirty: false });
+    expect((state as { pdf?: { id: number } }).pdf!.id).toBe(first + 1);
+    expect(synced).toEqual(["/d/form.pdf", "/d/form.pdf"]);
+  });
+
   it("rejects a reload that could not read the file again, keeping the document", async () => {
     host.handlers.set("pdf_open", () => Promise.reject("damaged"));
     const { state, synced, flows } = fakeShell({ phase: "pdf", path: "/d/half.pdf", name: "half.pdf" });
