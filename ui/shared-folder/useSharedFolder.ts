@@ -2,7 +2,7 @@
 // told the document's path and dirty flag, and removing the presence file
 // when the page goes away.
 import { useEffect, useMemo, useRef, useState } from "preact/hooks";
-import { hostFiles } from "./hostFiles";
+import { createHostFiles } from "./hostFiles";
 import type { SharedFolder, SharedFolderView } from "./sharedFolder";
 import { createSharedFolder } from "./sharedFolder";
 
@@ -18,7 +18,7 @@ export function useSharedFolder({ appName, path, dirty, reload }: SharedFolderHo
   const reloadNow = useRef(reload);
   reloadNow.current = reload;
   const folder: SharedFolder = useMemo(
-    () => createSharedFolder({ files: hostFiles, appName, reload: () => reloadNow.current() }),
+    () => createSharedFolder({ files: createHostFiles(), appName, reload: () => reloadNow.current() }),
     [],
   );
   useEffect(() => folder.setDocument(path, dirty), [path, dirty]);
