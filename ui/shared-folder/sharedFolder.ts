@@ -245,11 +245,14 @@ export function createSharedFolder(options: SharedFolderOptions): SharedFolder {
       case "pending":
         pending = step.signature;
         return;
-      case "conflict":
+      case "conflict": {
         pending = null;
-        conflict = { stat, bot: changingBot(activity, relativeUnderRoot(mark.path), mark.time - ATTRIBUTION_MS) };
+        const bot = await changer(mark);
+        if (baseline !== mark) return;
+        conflict = { stat, bot };
         emit();
         return;
+      }
       case "reload":
         pending = null;
         await reloadChanged(mark, stat);
@@ -259,9 +262,7 @@ export function createSharedFolder(options: SharedFolderOptions): SharedFolder {
   async function reloadChanged(mark: Baseline, observed: DiskStat) {
     reloading = true;
     try {
-      const held = activity;
-      const data = activityRoot ? ((await readActivity()) ?? held) : null;
-      const bot = changingBot(data, relativeUnderRoot(mark.path), mark.time - ATTRIBUTION_MS);
+      const bot = await changer(mark);
       let reloaded = true;
       await reload().catch(() => (reloaded = false));
       showNotice(changeNotice(lastSegment(mark.path), bot, reloaded));
@@ -269,6 +270,18 @@ export function createSharedFolder(options: SharedFolderOptions): SharedFolder {
     } finally {
       reloading = false;
     }
+  }
+
+  /**
+   * The bot that wrote the file since shortly before the baseline, from the
+   * activity file read afresh (the data held may be up to 5 s old, older than
+   * the change), or from the data held when it cannot be read.
+   */
+  async function changer(mark: Baseline): Promise<string | null> {
+    if (!activityRoot) return null;
+    const held = activity;
+    const data = (await readActivity()) ?? held;
+    return changingBot(data, relativeUnderRoot(mark.path), mark.time - ATTRIBUTION_MS);
   }
 
   /** The baseline takes the file's current stat (or `observed`), so the same change is not acted on again. */

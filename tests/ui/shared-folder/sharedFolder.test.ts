@@ -217,6 +217,17 @@ describe("watching the open file", () => {
     expect(reload).not.toHaveBeenCalled();
   });
 
+  it("names the bot in the conflict from the activity file read afresh, not from a read seconds old", async () => {
+    const { disk, view, open } = setUp({ dirty: true });
+    disk.put(ACTIVITY, JSON.stringify({ v: 1, bots: [], events: [] }));
+    await open();
+    await vi.advanceTimersByTimeAsync(5_100);
+    disk.put(DOC, "v2");
+    disk.put(ACTIVITY, JSON.stringify({ v: 1, bots: [], events: [{ ts: new Date().toISOString(), bot: "Writer", kind: "write", file: "Offers/Q3.docx" }] }));
+    await vi.advanceTimersByTimeAsync(2_900);
+    expect(view().conflict).toEqual({ bot: "Writer" });
+  });
+
   it("Reload in the conflict banner reloads; a failed reload says so and is not retried", async () => {
     const { disk, folder, reload, view, open } = setUp({ dirty: true, reloadFails: true });
     await open();
