@@ -1,26 +1,8 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-type Handler = (args: Record<string, unknown>) => unknown;
-const host = vi.hoisted(() => ({
-  handlers: new Map<string, Handler>(),
-  calls: [] as Array<[string, unknown]>,
-  listeners: new Map<string, (payload: unknown) => void>(),
-}));
+vi.mock("../../../ui/host/transport", () => import("../support/scripted-transport"));
 
-vi.mock("../../../ui/host/transport", () => ({
-  invoke: async (name: string, args: Record<string, unknown> = {}) => {
-    host.calls.push([name, args]);
-    const handler = host.handlers.get(name);
-    if (!handler) throw `Unknown command: ${name}`;
-    return handler(args);
-  },
-  uploadBlob: async () => ({ blob: "upload", size: 0 }),
-  listen: (name: string, listener: (payload: unknown) => void) => {
-    host.listeners.set(name, listener);
-    return () => host.listeners.delete(name);
-  },
-}));
-
+import { scripted as host } from "../support/scripted-transport";
 import type { DocumentChange, FlowShell, Phase } from "../../../ui/shell/document-flows/documentFlows";
 import { createDocumentFlows, SHOW_FROM_PDF_REFUSAL } from "../../../ui/shell/document-flows/documentFlows";
 
@@ -63,8 +45,7 @@ const dialogRequests = () =>
   host.calls.filter(([name]) => name === "save_dialog").map(([, args]) => args as Record<string, unknown>);
 
 beforeEach(() => {
-  host.handlers.clear();
-  host.calls.length = 0;
+  host.reset();
   host.handlers.set("read_file_blob", () => ({ blob: "file", size: 1 }));
   host.handlers.set("export_document", ({ format }) => ({ blob: `exported-${format}`, size: 1 }));
   host.handlers.set("write_file_blob", () => null);

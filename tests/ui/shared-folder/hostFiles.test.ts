@@ -1,29 +1,16 @@
 // The shared folder's host access against a scripted host.
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-const host = vi.hoisted(() => ({
-  handlers: new Map<string, (args: Record<string, unknown>) => unknown>(),
-  calls: [] as Array<[string, Record<string, unknown>]>,
-}));
+vi.mock("../../../ui/host/transport", () => import("../support/scripted-transport"));
 
-vi.mock("../../../ui/host/transport", () => ({
-  invoke: async (name: string, args: Record<string, unknown> = {}) => {
-    host.calls.push([name, args]);
-    const handler = host.handlers.get(name);
-    if (!handler) throw `Unknown command: ${name}`;
-    return handler(args);
-  },
-  downloadBlob: async () => new TextEncoder().encode("{\"v\":1} ü"),
-  listen: () => () => undefined,
-}));
-
+import { scripted as host } from "../support/scripted-transport";
 import { createHostFiles } from "../../../ui/shared-folder/hostFiles";
 
 const called = (name: string) => host.calls.filter(([called]) => called === name).map(([, args]) => args);
 
 beforeEach(() => {
-  host.handlers.clear();
-  host.calls.length = 0;
+  host.reset();
+  host.download = () => new TextEncoder().encode("{\"v\":1} ü");
   host.handlers.set("read_file_blob", () => ({ blob: "b1", size: 5 }));
   host.handlers.set("release_blob", () => null);
 });
