@@ -100,10 +100,12 @@ HostWindow::HostWindow(HostOptions options) : options_(std::move(options)) {
   connectSignals();
 }
 
-// Waits for running background work (it uses the blob store); queued work is
-// dropped, and the timeouts that hold the window (start-up emissions, the
-// hung-page check) are removed.
+// Removes the file the page asked to have gone at exit (the main loop has
+// ended, so no command writes it again), waits for running background work
+// (it uses the blob store); queued work is dropped, and the timeouts that hold
+// the window (start-up emissions, the hung-page check) are removed.
 HostWindow::~HostWindow() {
+  exitGuard_.removeExitFile();
   for (guint id : startupSources_) removeSource(id);
   removeSource(closeProbe_);
   g_thread_pool_free(workers_, TRUE, TRUE);

@@ -120,6 +120,9 @@ std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, boo
        })},
       {"pryn_apps_default_roots", {},
        Handler([](const json&, CommandContext&) { return json(services::prynAppsDefaultRoots()); })},
+      {"remove_file_at_exit", {{"path", kString, true}}, answersNull([guard](const json& args, CommandContext&) {
+         guard->removeAtExit(args.contains("path") ? std::optional<std::string>(text(args, "path")) : std::nullopt);
+       })},
       {"convert_doc_to_docx", {{"contents", kBytes}},
        Handler([](const json&, CommandContext&) -> json { throw UserError(convert::kLegacyDocMessage); })},
       {"open_dialog", {{"title", kString}, {"filters", kArray}, {"multiple", kBoolean, true}}, fileDialog(DialogKind::Open, dialogs)},

@@ -127,6 +127,25 @@ TEST_F(Channel, ExitGuardCommands) {
   EXPECT_EQ(guard.onExitRequest(), ExitDecision::Proceed);
 }
 
+TEST_F(Channel, TheFileRemovedAtExitIsTheLastOneNamed) {
+  TempDir dir;
+  std::string first = (dir / "first.json").string();
+  std::string second = (dir / "second.json").string();
+  writeText(first, "{}");
+  writeText(second, "{}");
+  ASSERT_TRUE(call("remove_file_at_exit", {{"path", first}}).ok);
+  ASSERT_TRUE(call("remove_file_at_exit", {{"path", second}}).ok);
+  guard.removeExitFile();
+  EXPECT_TRUE(std::filesystem::exists(first));
+  EXPECT_FALSE(std::filesystem::exists(second));
+
+  writeText(second, "{}");
+  ASSERT_TRUE(call("remove_file_at_exit", {{"path", second}}).ok);
+  ASSERT_TRUE(call("remove_file_at_exit").ok);
+  guard.removeExitFile();
+  EXPECT_TRUE(std::filesystem::exists(second));
+}
+
 TEST_F(Channel, BlobsCarryFileContents) {
   TempDir dir;
   writeText(dir / "in.pdf", "%PDF-1.7");

@@ -15,7 +15,8 @@ export const LAYERS: Record<string, string[]> = {
   convert: ["host"],
   editor: ["common", "convert", "host"],
   pdf: ["common", "convert", "host"],
-  shell: ["editor", "pdf", "common", "convert", "host"],
+  "shared-folder": ["common", "convert", "host"],
+  shell: ["editor", "pdf", "shared-folder", "common", "convert", "host"],
 };
 
 function sources(folder: string): string[] {

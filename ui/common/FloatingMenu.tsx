@@ -13,10 +13,12 @@ interface FloatingMenuProps {
   onClose: () => void;
   class?: string;
   label?: string;
+  /** "menu" unless the panel holds more than choices (a popover with a switch is a "dialog"). */
+  role?: "menu" | "dialog";
   children: ComponentChildren;
 }
 
-export function FloatingMenu({ anchor, align, onClose, class: className, label, children }: FloatingMenuProps) {
+export function FloatingMenu({ anchor, align, onClose, class: className, label, role = "menu", children }: FloatingMenuProps) {
   const panel = useRef<HTMLDivElement>(null);
   const [position, setPosition] = useState<{ top: number; left: number } | null>(null);
   const closeRef = useRef(onClose);
@@ -63,7 +65,7 @@ export function FloatingMenu({ anchor, align, onClose, class: className, label, 
   return createPortal(
     <div
       ref={panel}
-      role="menu"
+      role={role}
       aria-label={label}
       class={`floating-menu${className ? ` ${className}` : ""}`}
       style={{

@@ -58,6 +58,9 @@ export const appDataFile = (name: string) => invoke<string>("app_data_file", { n
 export const getRecentFiles = () => invoke<RecentFile[]>("get_recent_files");
 export const addRecentFile = (path: string) => invoke<RecentFile[]>("add_recent_file", { path });
 export const prynAppsDefaultRoots = () => invoke<string[]>("pryn_apps_default_roots");
+/** The host removes this file when the window closes, even when the page cannot; null: no file. */
+export const removeFileAtExit = (path: string | null) =>
+  invoke<null>("remove_file_at_exit", path === null ? {} : { path });
 export const convertDocToDocx = (contents: number[]) => invoke<never>("convert_doc_to_docx", { contents });
 export const openDialog = (title: string, filters: DialogFilter[]) =>
   invoke<string | null>("open_dialog", { title, filters });

@@ -26,6 +26,9 @@ import { useHostEvents } from "./useHostEvents";
 import { useShortcuts } from "./useShortcuts";
 import { useWindowState } from "./useWindowState";
 import { useZoom } from "./useZoom";
+import { PRODUCT_NAME } from "./identity";
+import { BotIndicator, SharedFolderBanner } from "../shared-folder/SharedFolderViews";
+import { useSharedFolder } from "../shared-folder/useSharedFolder";
 
 export type Phase = "idle" | "loading" | "pdf" | "reconstructed" | "error";
 export type FindMode = "find" | "replace";
@@ -46,6 +49,7 @@ export function App() {
     if (desktop) void ocrAvailable().then(setOcrReady, () => setOcrReady(false));
   }, [desktop]);
   const [documentName, setDocumentName] = useState<string | null>(null);
+  const [documentPath, setDocumentPath] = useState<string | null>(null);
   const [content, setContent] = useState("<p></p>");
   const [contentKey, setContentKey] = useState(0);
   const [phase, setPhase] = useState<Phase>("idle");
@@ -77,6 +81,8 @@ export function App() {
   const live = useRef({ dirty, documentName, documentPath: null as string | null, editor, zoom, phase, pageSettings });
   Object.assign(live.current, { dirty, documentName, editor, zoom, phase, pageSettings });
 
+  const sharedFolder = useSharedFolder({ appName: PRODUCT_NAME, path: documentPath, dirty, reload: () => flows.reload() });
+
   const confirmLeave: () => Promise<boolean> = useMemo(
     () =>
       createLeaveCheck({
@@ -101,6 +107,7 @@ export function App() {
         pageSettings: () => live.current.pageSettings,
         resetPageSettings: () => setPageSettings(DEFAULT_PAGE_SETTINGS),
         usePageSettings: (settings) => setPageSettings({ ...DEFAULT_PAGE_SETTINGS, ...settings } as PageSettings),
+        synced: (path) => sharedFolder.synced(path),
         desktop,
       }),
     [],
@@ -112,7 +119,10 @@ export function App() {
       live.current.dirty = change.dirty;
       setDirty(change.dirty);
     }
-    if (change.path !== undefined) live.current.documentPath = change.path;
+    if (change.path !== undefined) {
+      live.current.documentPath = change.path;
+      setDocumentPath(change.path);
+    }
     if (change.name !== undefined) {
       live.current.documentName = change.name;
       setDocumentName(change.name);
@@ -239,6 +249,7 @@ export function App() {
         palette={palette}
         saveAsOpen={saveAsOpen}
         saveAsAnchor={saveAsAnchor}
+        indicator={<BotIndicator folder={sharedFolder} />}
         onAbout={() => setAboutOpen(true)}
         onAppearance={changeAppearance}
         onPalette={changePalette}
@@ -249,6 +260,7 @@ export function App() {
         onSaveAs={(kind) => void flows.saveAs(kind)}
       />
       <div class="notices">
+        <SharedFolderBanner folder={sharedFolder} />
         {phase === "loading" && (
           <div class="banner">
             {status.startsWith(READING_SCANNED) ? (

@@ -1,26 +1,8 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-type Handler = (args: Record<string, unknown>) => unknown;
-const host = vi.hoisted(() => ({
-  handlers: new Map<string, Handler>(),
-  calls: [] as Array<[string, unknown]>,
-  listeners: new Map<string, (payload: unknown) => void>(),
-}));
+vi.mock("../../../ui/host/transport", () => import("../support/scripted-transport"));
 
-vi.mock("../../../ui/host/transport", () => ({
-  invoke: async (name: string, args: Record<string, unknown> = {}) => {
-    host.calls.push([name, args]);
-    const handler = host.handlers.get(name);
-    if (!handler) throw `Unknown command: ${name}`;
-    return handler(args);
-  },
-  uploadBlob: async () => ({ blob: "upload", size: 0 }),
-  listen: (name: string, listener: (payload: unknown) => void) => {
-    host.listeners.set(name, listener);
-    return () => host.listeners.delete(name);
-  },
-}));
-
+import { scripted as host } from "../support/scripted-transport";
 import type { DocumentChange, FlowShell, Phase } from "../../../ui/shell/document-flows/documentFlows";
 import { createDocumentFlows, SHOW_FROM_PDF_REFUSAL } from "../../../ui/shell/document-flows/documentFlows";
 
@@ -41,6 +23,7 @@ interface ShellState {
 function fakeShell(initial: Partial<ShellState> = {}, leave = true) {
   const state: ShellState = { phase: "reconstructed", name: null, path: null, dirty: false, ...initial };
   const confirmLeave = vi.fn(async () => leave);
+  const synced: Array<string | null> = [];
   const shell: FlowShell = {
     confirmLeave,
     apply: (change: DocumentChange) => Object.assign(state, change),
@@ -52,17 +35,17 @@ function fakeShell(initial: Partial<ShellState> = {}, leave = true) {
     pageSettings: () => ({}),
     resetPageSettings: () => undefined,
     usePageSettings: () => undefined,
+    synced: (path) => synced.push(path),
     desktop: true,
   };
-  return { state, shell, confirmLeave, flows: createDocumentFlows(shell) };
+  return { state, shell, confirmLeave, synced, flows: createDocumentFlows(shell) };
 }
 
 const dialogRequests = () =>
   host.calls.filter(([name]) => name === "save_dialog").map(([, args]) => args as Record<string, unknown>);
 
 beforeEach(() => {
-  host.handlers.clear();
-  host.calls.length = 0;
+  host.reset();
   host.handlers.set("read_file_blob", () => ({ blob: "file", size: 1 }));
   host.handlers.set("export_document", ({ format }) => ({ blob: `exported-${format}`, size: 1 }));
   host.handlers.set("write_file_blob", () => null);
@@ -431,5 +414,37 @@ describe("other entry points", () => {
     await flows.reload();
     expect(phases).toEqual(["reconstructed"]);
     expect(state).toMatchObject({ html: "<p>new</p>", path: "/docs/Shared.docx", status: "Opened Shared.docx" });
+  });
+
+  it("tells the shared folder after every open, save, reload and new document, and not after a failure", async () => {
+    host.handlers.set("import_blob", ({ name }) =>
+      String(name).startsWith("bad") ? Promise.reject("broken") : { html: "<p>x</p>", warnings: [], kind: "docx", scannedPages: [] },
+    );
+    const { synced, flows } = fakeShell();
+    await flows.openPath("/d/a.docx");
+    await flows.openPath("/d/bad.docx");
+    host.handlers.set("save_dialog", () => "/d/b.docx");
+    await flows.save();
+    await flows.reload();
+    await flows.newDocument();
+    expect(synced).toEqual(["/d/a.docx", "/d/b.docx", "/d/b.docx", null]);
+  });
+
+  it("reloads a PDF into the workspace as a new opening", async () => {
+    const { state, synced, flows } = fakeShell();
+    await flows.openPath("/d/form.pdf");
+    const first = (state as { pdf?: { id: number } }).pdf!.id;
+    await flows.reload();
+    expect(state).toMatchObject({ phase: "pdf", path: "/d/form.pdf", dirty: false });
+    expect((state as { pdf?: { id: number } }).pdf!.id).toBe(first + 1);
+    expect(synced).toEqual(["/d/form.pdf", "/d/form.pdf"]);
+  });
+
+  it("rejects a reload that could not read the file again, keeping the document", async () => {
+    host.handlers.set("pdf_open", () => Promise.reject("damaged"));
+    const { state, synced, flows } = fakeShell({ phase: "pdf", path: "/d/half.pdf", name: "half.pdf" });
+    await expect(flows.reload()).rejects.toThrow("half.pdf could not be reloaded.");
+    expect(state).toMatchObject({ phase: "pdf", path: "/d/half.pdf" });
+    expect(synced).toEqual([]);
   });
 });

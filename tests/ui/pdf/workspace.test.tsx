@@ -5,27 +5,9 @@ import { render } from "preact";
 import { act } from "preact/test-utils";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-type Handler = (args: Record<string, unknown>) => unknown;
-const host = vi.hoisted(() => ({
-  handlers: new Map<string, Handler>(),
-  calls: [] as Array<[string, Record<string, unknown>]>,
-}));
+vi.mock("../../../ui/host/transport", () => import("../support/scripted-transport"));
 
-vi.mock("../../../ui/host/transport", () => ({
-  invoke: async (name: string, args: Record<string, unknown> = {}) => {
-    host.calls.push([name, args]);
-    const handler = host.handlers.get(name);
-    if (!handler) throw `Unknown command: ${name}`;
-    return handler(args);
-  },
-  blobUrl: (blob: string) => `app://blob/${blob}`,
-  uploadBlob: async () => ({ blob: "upload", size: 0 }),
-  listen: () => () => undefined,
-  installEventEntry: () => undefined,
-  hostPresent: () => true,
-  downloadBlob: async () => new Uint8Array(),
-}));
-
+import { scripted as host } from "../support/scripted-transport";
 import { PdfWorkspace } from "../../../ui/pdf/PdfWorkspace";
 
 let root: HTMLDivElement;
@@ -87,8 +69,7 @@ for (const name of ["onpointerdown", "onpointermove", "onpointerup", "onpointerc
 beforeEach(() => {
   root = document.createElement("div");
   document.body.append(root);
-  host.handlers.clear();
-  host.calls.length = 0;
+  host.reset();
   blobs = 0;
   for (const name of ["pdf_close", "release_blob", "pdf_render_page"]) host.handlers.set(name, () => null);
   for (const name of ["pdf_apply_edits", "pdf_reorder", "pdf_extract", "pdf_merge", "pdf_fill"]) host.handlers.set(name, newBlob);

@@ -1,5 +1,6 @@
 // The checker's rule configuration as the program keeps it: the merge made at
 // the checker's creation and the rule list of the review panel's "Checks" tab.
+import { parseJsonObject } from "../../common/json";
 import type { LintConfig } from "./checker-protocol";
 
 /** The checker's own spelling rule, off unless the user's stored configuration says otherwise. */
@@ -7,14 +8,8 @@ export const SPELL_CHECK_RULE = "SpellCheck";
 
 /** The stored configuration: a JSON object of rule → true, false or null; anything else counts as none. */
 export function parseStoredConfig(raw: string | null): LintConfig | null {
-  if (raw === null) return null;
-  let value: unknown;
-  try {
-    value = JSON.parse(raw);
-  } catch {
-    return null;
-  }
-  if (!value || typeof value !== "object" || Array.isArray(value)) return null;
+  const value = raw === null ? null : parseJsonObject(raw);
+  if (!value) return null;
   const config: LintConfig = {};
   for (const [rule, setting] of Object.entries(value)) {
     if (setting === true || setting === false || setting === null) config[rule] = setting;

@@ -99,6 +99,8 @@ export interface FlowShell {
   resetPageSettings(): void;
   /** Takes the page an opened file sets; fields it leaves out keep their defaults. */
   usePageSettings(settings: Record<string, unknown>): void;
+  /** The document now matches its file on disk at `path` (opened, saved, reloaded), or has no file (null). */
+  synced(path: string | null): void;
   desktop: boolean;
 }
 
@@ -122,6 +124,7 @@ export interface DocumentFlows {
   readScannedText(): Promise<void>;
   /** Stops a scanned-text reading after the pages being read; the document stays as it was. */
   cancelScannedReading(): void;
+  /** Reads the open document's file again as Open does (a PDF into the workspace); rejects when it could not. */
   reload(): Promise<void>;
   /** Answers true only when the file was written. */
   save(): Promise<boolean>;
@@ -322,6 +325,12 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
     }
   };
 
+  /** The document's file from now on; the shared folder watches it from this moment. */
+  const settlePath = (path: string | null) => {
+    shell.apply({ path });
+    shell.synced(path);
+  };
+
   const openFailed = (failure: unknown) =>
     shell.apply({ error: failureText(failure, "Could not open the file."), status: "Could not open the file." });
 
@@ -335,7 +344,7 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
     try {
       const arrival = await arrive();
       if (!arrival || !(await importStep(arrival.source, options))) return null;
-      shell.apply({ path: arrival.path });
+      settlePath(arrival.path);
       return arrival;
     } catch (failure) {
       openFailed(failure);
@@ -403,7 +412,10 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
       if (blob === null) return false;
       await writeFileBlob(path, blob);
       if (inWorkspace && !isPdfFormat(format)) shell.apply({ status: `Saved ${fileName}` });
-      else shell.apply({ path, status: `Saved ${fileName}`, name: fileName, dirty: false });
+      else {
+        shell.apply({ status: `Saved ${fileName}`, name: fileName, dirty: false });
+        settlePath(path);
+      }
       return true;
     } catch (failure) {
       shell.apply({ error: fileFailureText("save", fileName, failure, "The file could not be written.") });
@@ -419,8 +431,8 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
     original = null;
     forgetPdf();
     keepOnly([]);
+    settlePath(null);
     shell.apply({
-      path: null,
       pdf: null,
       name,
       dirty,
@@ -498,7 +510,7 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
       if (!original || !(await shell.confirmLeave())) return;
       const back = original;
       showPdf(back.source);
-      shell.apply({ path: back.path });
+      settlePath(back.path);
     },
 
     cancelScannedReading() {
@@ -525,10 +537,10 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
         } finally {
           releaseBlob(blob);
         }
-      } else {
-        await importStep({ blob, name });
+      } else if (!(await importStep({ blob, name }))) {
+        throw new Error(`${name} could not be reloaded.`);
       }
-      shell.apply({ path });
+      settlePath(path);
     },
 
     save: () => saveStep(saveFormatFor(shell.documentPath(), shell.phase() === "pdf")),
