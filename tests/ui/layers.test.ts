@@ -15,7 +15,8 @@ export const LAYERS: Record<string, string[]> = {
   convert: ["host"],
   editor: ["common", "convert", "host"],
   pdf: ["common", "convert", "host"],
-  shell: ["editor", "pdf", "common", "convert", "host"],
+  account: ["common", "host"],
+  shell: ["editor", "pdf", "account", "common", "convert", "host"],
 };
 
 function sources(folder: string): string[] {
