@@ -9,7 +9,8 @@
 // (refresh grants answer 400), deny (authorize answers access_denied), user
 // ({id, displayName} of the next sign-in), resetVault (drops the vault and
 // the settings), expiresIn (seconds of new access tokens).
-// GET /_test/state answers the stored vaults and settings records.
+// GET /_test/state answers the stored vaults and settings records, the calls
+// and the live tokens (so tests can look for them where they must not be).
 import { createHash, randomBytes } from "node:crypto";
 import { createServer } from "node:http";
 
@@ -127,7 +128,8 @@ const server = createServer((req, res) => {
     const body = text ? JSON.parse(text) : {};
     if (url.pathname === "/_test/control") return control(body, res);
     if (url.pathname === "/_test/state")
-      return send(res, 200, { users: Object.fromEntries(store.users), calls, access: store.access.size });
+      return send(res, 200, { users: Object.fromEntries(store.users), calls, access: store.access.size,
+        tokens: [...store.access.keys(), ...store.refresh.keys()] });
     calls.push({ method: req.method, path: url.pathname, authorization: req.headers.authorization ?? null, body });
     if (switches.offline) return req.socket.destroy();
     if (url.pathname === "/app/authorize") return authorize(url, res);

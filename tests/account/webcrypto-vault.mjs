@@ -3,6 +3,9 @@
 //   node webcrypto-vault.mjs make input.json  {passphrase, salt, iterations, checkIv, settingsIv, userId, appId, settings}
 //   node webcrypto-vault.mjs open input.json  {passphrase, vault, settings, userId, appId}
 // Byte strings are base64url without padding; the answer is JSON on stdout.
+import { readFileSync } from "node:fs";
+import { fileURLToPath } from "node:url";
+
 const CHECK_TEXT = "halvex.account.vault.check.v1";
 const CHECK_PREFIX = "halvex-vault-check:";
 const SEPARATOR = "\x1f";
@@ -28,7 +31,7 @@ async function open(key, value, data) {
   return new TextDecoder().decode(plain);
 }
 
-async function make(input) {
+export async function make(input) {
   const key = await deriveKey(input.passphrase, fromB64u(input.salt), input.iterations);
   const check = await seal(key, fromB64u(input.checkIv), CHECK_TEXT, CHECK_PREFIX + input.userId);
   const record = await seal(key, fromB64u(input.settingsIv), JSON.stringify(input.settings), input.userId + SEPARATOR + input.appId);
@@ -40,16 +43,16 @@ async function make(input) {
   };
 }
 
-async function openAll(input) {
+export async function openAll(input) {
   const key = await deriveKey(input.passphrase, fromB64u(input.vault.salt), input.vault.kdf.iterations);
   const check = await open(key, input.vault.check, CHECK_PREFIX + input.userId);
   const settings = await open(key, input.settings, input.userId + SEPARATOR + input.appId);
   return { check, settings: JSON.parse(settings) };
 }
 
-import { readFileSync } from "node:fs";
-
-const [mode, path] = process.argv.slice(2);
-const input = JSON.parse(readFileSync(path, "utf8"));
-const answer = mode === "make" ? await make(input) : await openAll(input);
-process.stdout.write(JSON.stringify(answer));
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const [mode, path] = process.argv.slice(2);
+  const input = JSON.parse(readFileSync(path, "utf8"));
+  const answer = mode === "make" ? await make(input) : await openAll(input);
+  process.stdout.write(JSON.stringify(answer));
+}
