@@ -11,6 +11,8 @@
 #include <map>
 #include <mutex>
 
+#include "../support/temp_dir.h"
+#include "../support/user_error.h"
 #include "services/vault_crypto.h"
 
 namespace pryn::services {
@@ -103,9 +105,7 @@ void playBrowser(const std::string& url, const std::optional<std::string>& forge
 
 // One computer: a client with its own secret store, metadata and preferences.
 struct Computer {
-  Computer(const ReferenceService& service, const std::string& name) {
-    folder = std::filesystem::temp_directory_path() / ("account-" + name + "-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+  explicit Computer(const ReferenceService& service) {
     AccountConfig config;
     config.keys = {"zorel.appearance", "zorel.palette", "zorel.ocr.auto"};
     config.origin = service.origin();
@@ -126,12 +126,15 @@ struct Computer {
     hooks.deviceName = [] { return std::string("Test PC"); };
     client = std::make_unique<AccountClient>(config, hooks);
   }
-  ~Computer() {
-    client.reset();
-    std::filesystem::remove_all(folder);
+  // Signed in with encrypted sync on (the vault made here when there is none).
+  void signInWithVault(const std::string& passphrase = "harbour lantern tide") {
+    client->start(json{{"zorel.appearance", "dark"}, {"zorel.palette", "ocean"}});
+    client->signIn();
+    if (client->state().vault == "setup") client->setupPassphrase(passphrase);
+    else client->unlock(passphrase);
   }
 
-  std::filesystem::path folder;
+  testing::TempDir folder;
   std::shared_ptr<MemorySecrets> secrets = std::make_shared<MemorySecrets>();
   std::function<void(const std::string&)> browser = [](const std::string& url) { playBrowser(url); };
   std::vector<std::string> opened;
@@ -140,20 +143,13 @@ struct Computer {
   std::unique_ptr<AccountClient> client;
 };
 
-std::string failureOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const UserError& error) {
-    return error.what();
-  }
-  return "";
-}
+using testing::failureOf;
 
 const json kPrefs = {{"zorel.appearance", "dark"}, {"zorel.palette", "ocean"}};
 
 TEST(AccountClient, SignsInSetsUpAndSyncsBetweenTwoComputers) {
   ReferenceService service;
-  Computer first(service, "first");
+  Computer first(service);
   first.client->start(kPrefs);
   first.client->signIn();
   AccountState state = first.client->state();
@@ -186,7 +182,7 @@ TEST(AccountClient, SignsInSetsUpAndSyncsBetweenTwoComputers) {
   ASSERT_TRUE(plain);
   EXPECT_EQ(json::parse(*plain)["prefs"], kPrefs);
 
-  Computer second(service, "second");
+  Computer second(service);
   second.client->start(json{{"zorel.palette", "forest"}});
   second.client->signIn();
   EXPECT_EQ(second.client->state().vault, "locked");
@@ -212,15 +208,11 @@ TEST(AccountClient, SignsInSetsUpAndSyncsBetweenTwoComputers) {
 
 TEST(AccountClient, EqualRemotePreferencesOnlyMoveLastSync) {
   ReferenceService service;
-  Computer first(service, "equal-a");
-  first.client->start(kPrefs);
-  first.client->signIn();
-  first.client->setupPassphrase("harbour lantern tide");
+  Computer first(service);
+  first.signInWithVault();
   json record = service.stored()["users"]["user-1"]["settings"]["pryn-write"];
-  Computer second(service, "equal-b");
-  second.client->start(kPrefs);
-  second.client->signIn();
-  second.client->unlock("harbour lantern tide");
+  Computer second(service);
+  second.signInWithVault();
   EXPECT_TRUE(second.applied.empty());
   EXPECT_EQ(service.stored()["users"]["user-1"]["settings"]["pryn-write"], record) << "nothing pushed";
   EXPECT_NE(second.client->state().lastSync, 0);
@@ -228,7 +220,7 @@ TEST(AccountClient, EqualRemotePreferencesOnlyMoveLastSync) {
 
 TEST(AccountClient, SignInFailuresReturnToTheStateBefore) {
   ReferenceService service;
-  Computer computer(service, "failures");
+  Computer computer(service);
   computer.client->start(kPrefs);
 
   service.control({{"deny", true}});
@@ -255,10 +247,8 @@ TEST(AccountClient, SignInFailuresReturnToTheStateBefore) {
 
 TEST(AccountClient, OfflineErrorsAndARefusedRefresh) {
   ReferenceService service;
-  Computer computer(service, "offline");
-  computer.client->start(kPrefs);
-  computer.client->signIn();
-  computer.client->setupPassphrase("harbour lantern tide");
+  Computer computer(service);
+  computer.signInWithVault();
 
   service.control({{"offline", true}});
   EXPECT_EQ(failureOf([&] { computer.client->syncNow(); }), "Offline");
@@ -283,10 +273,8 @@ TEST(AccountClient, OfflineErrorsAndARefusedRefresh) {
 
 TEST(AccountClient, AVaultResetAsksForANewPassphrase) {
   ReferenceService service;
-  Computer computer(service, "reset");
-  computer.client->start(kPrefs);
-  computer.client->signIn();
-  computer.client->setupPassphrase("harbour lantern tide");
+  Computer computer(service);
+  computer.signInWithVault();
   service.control({{"resetVault", true}});
   computer.client->localChange(json{{"zorel.palette", "sunset"}});
   computer.client->syncNow();
@@ -296,10 +284,8 @@ TEST(AccountClient, AVaultResetAsksForANewPassphrase) {
   EXPECT_FALSE(json::parse(*computer.secrets->get("pryn-write")).contains("vaultKey"));
 
   // Another computer set up a new vault meanwhile: set-up here finds it.
-  Computer other(service, "reset-other");
-  other.client->start(kPrefs);
-  other.client->signIn();
-  other.client->setupPassphrase("a different passphrase");
+  Computer other(service);
+  other.signInWithVault("a different passphrase");
   EXPECT_EQ(failureOf([&] { computer.client->setupPassphrase("harbour lantern tide"); }),
             "Encrypted sync was already set up from another computer. Enter that sync passphrase.");
   EXPECT_EQ(computer.client->state().vault, "locked");
@@ -307,7 +293,7 @@ TEST(AccountClient, AVaultResetAsksForANewPassphrase) {
 
 TEST(AccountClient, SignOutForgetsTheSecretAndTellsTheService) {
   ReferenceService service;
-  Computer computer(service, "signout");
+  Computer computer(service);
   computer.client->start(kPrefs);
   computer.client->signIn();
   computer.client->signOut();

@@ -7,19 +7,13 @@
 
 #include <cstdlib>
 
+#include "../support/user_error.h"
 #include "base/errors.h"
 
 namespace pryn::services {
 namespace {
 
-std::string failureOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const UserError& error) {
-    return error.what();
-  }
-  return "";
-}
+using testing::failureOf;
 
 TEST(SecretServiceStore, KeepsOneSecretPerApp) {
   SecretServiceStore store;
