@@ -46,8 +46,8 @@ export function AccountDialog({ state, onClose }: AccountDialogProps) {
           <p>Optional and free. {APP} works fully without an account. Signing in keeps {SYNCS} in step with your other computers. {LOCAL}</p>
           <p class="account-small">You sign in with a passkey (Touch ID, Windows Hello, or your phone). There is no password.</p>
           <div class="account-actions">
-            <button type="button" class="primary" disabled={busy} onClick={() => void run(accountSignIn)}>Sign in with a passkey…</button>
-            <button type="button" disabled={busy} onClick={onClose}>Not now</button>
+            <button type="button" class="btn btn-primary" disabled={busy} onClick={() => void run(accountSignIn)}>Sign in with a passkey…</button>
+            <button type="button" class="btn" disabled={busy} onClick={onClose}>Not now</button>
           </div>
         </>
       )}
@@ -56,7 +56,7 @@ export function AccountDialog({ state, onClose }: AccountDialogProps) {
           <h2 id="account-title">Sign in to Halvex</h2>
           <p>Finish signing in with your passkey in the browser window that just opened, then come back here.</p>
           <div class="account-actions">
-            <button type="button" onClick={() => void run(accountCancel)}>Cancel</button>
+            <button type="button" class="btn" onClick={() => void run(accountCancel)}>Cancel</button>
           </div>
         </>
       )}
@@ -73,7 +73,7 @@ export function AccountDialog({ state, onClose }: AccountDialogProps) {
           <p>{APP} keeps {SYNCS} in step with your other computers, end-to-end encrypted. {LOCAL}</p>
           <p class="account-small">{syncSmallPrint(state)}</p>
           <div class="account-actions">
-            <button type="button" class="primary" disabled={busy} onClick={() => void run(accountSyncNow, "Settings are up to date.")}>Sync now</button>
+            <button type="button" class="btn btn-primary" disabled={busy} onClick={() => void run(accountSyncNow, "Settings are up to date.")}>Sync now</button>
           </div>
           <AccountLinks busy={busy} run={run} />
         </>
@@ -88,8 +88,8 @@ type Run = (action: () => Promise<unknown>, success?: string) => Promise<boolean
 function AccountLinks({ busy, run }: { busy: boolean; run: Run }) {
   return (
     <div class="account-actions">
-      <button type="button" disabled={busy} onClick={() => void openExternal(ACCOUNT_PAGE).catch(() => undefined)}>Manage account…</button>
-      <button type="button" disabled={busy} onClick={() => void run(accountSignOut)}>Sign out</button>
+      <button type="button" class="btn" disabled={busy} onClick={() => void openExternal(ACCOUNT_PAGE).catch(() => undefined)}>Manage account…</button>
+      <button type="button" class="btn" disabled={busy} onClick={() => void run(accountSignOut)}>Sign out</button>
     </div>
   );
 }
@@ -132,7 +132,7 @@ function PassphraseForm({ screen, busy, run, onMismatch }: PassphraseFormProps) 
       <p class="account-small">
         {screen === "setup" ? "At least 8 characters. A few unrelated words works well." : "Forgot it? Reset encrypted sync on your account page, then choose a new one."}
       </p>
-      <button type="submit" class="primary" disabled={busy || !canSubmit(screen, passphrase)}>
+      <button type="submit" class="btn btn-primary" disabled={busy || !canSubmit(screen, passphrase)}>
         {busy ? "Working…" : screen === "setup" ? "Turn on encrypted sync" : "Unlock sync"}
       </button>
     </form>
