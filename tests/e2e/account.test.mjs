@@ -6,11 +6,18 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { App, menu, screenshot } from "./harness.mjs";
+import { App, menu, screenshot, sleep } from "./harness.mjs";
 import { startTestKeyring } from "./account-keyring.mjs";
 import { openAll } from "../account/webcrypto-vault.mjs";
 
 const PASSPHRASE = "harbour lantern tide";
+
+/** A picture of the screen once the window has painted what the page just showed. */
+async function shot(name) {
+  if (!process.env.PRYN_SHOTS_DIR) return;
+  await sleep(1000);
+  screenshot(name);
+}
 
 async function startReferenceService() {
   const child = spawn(process.execPath, ["tests/account/reference-service.mjs"], { stdio: ["ignore", "pipe", "inherit"] });
@@ -55,10 +62,10 @@ async function submitPassphrase(app, ...values) {
 }
 
 /** Signs in through the dialog; the test is the browser: it follows the authorize redirect to the listener. */
-async function signIn(app, shot) {
+async function signIn(app, shotName) {
   await menu(app, "help-account");
   await waitForDialog(app, "Sign in to Halvex");
-  if (shot) screenshot(shot);
+  if (shotName) await shot(shotName);
   await clickInDialog(app, "Sign in with a passkey…");
   const url = await app.waitFor(async () => (await app.invoke("automation_opened_urls")).ok?.[0], 30000, "the authorize address");
   return url;
@@ -83,18 +90,18 @@ test("account: sign in, encrypted sync between two computers, offline, sign-out,
   try {
     const url = await signIn(first, "account-signed-out");
     await waitForDialog(first, "Finish signing in with your passkey");
-    screenshot("account-signing-in");
+    await shot("account-signing-in");
     assert.match(url, /\/app\/authorize\?app=pryn-write&redirect_uri=http%3A%2F%2F127\.0\.0\.1%3A\d+%2Fcallback&state=/);
     await playBrowser(url);
     await waitForDialog(first, "Choose a sync passphrase.", "the set-up screen");
     assert.match(await dialogText(first), /Signed in as Ada Tester/);
-    screenshot("account-setup");
+    await shot("account-setup");
 
     await submitPassphrase(first, PASSPHRASE, "something else");
     await first.waitFor(async () => (await statusLine(first)) === "The two passphrases don't match.", 5000, "mismatch");
     await submitPassphrase(first, PASSPHRASE, PASSPHRASE);
     await first.waitFor(async () => (await statusLine(first)) === "Encrypted sync is on.", 60000, "sync on");
-    screenshot("account-ready");
+    await shot("account-ready");
 
     // A palette change is pushed, encrypted: Web Crypto opens it with the passphrase.
     await menu(first, "view-palette-matrix");
@@ -117,7 +124,7 @@ test("account: sign in, encrypted sync between two computers, offline, sign-out,
     second = await App.launch({ args: ["--automation"], env: env(keyringB) });
     await playBrowser(await signIn(second));
     await waitForDialog(second, "Enter your sync passphrase", "the unlock screen");
-    screenshot("account-locked");
+    await shot("account-locked");
     await submitPassphrase(second, "not the passphrase");
     await second.waitFor(async () => (await statusLine(second)) === "That passphrase doesn't match. Try again.", 60000, "refused");
     await submitPassphrase(second, PASSPHRASE);
@@ -128,12 +135,14 @@ test("account: sign in, encrypted sync between two computers, offline, sign-out,
     await clickInDialog(second, "Sync now");
     await second.waitFor(async () => (await statusLine(second)) === "You're offline. Settings will sync when you're back online.", 30000, "offline note");
     await waitForDialog(second, "Offline. Changes will sync when you're back online.");
-    screenshot("account-offline");
+    await shot("account-offline");
     await service.control({ offline: false });
 
     await clickInDialog(second, "Sign out");
     await waitForDialog(second, "Sign in to Halvex", "signed out");
     assert.equal(keyringB.lookup("pryn-write"), "");
+    await second.quit(); // its window would hide the first one's in the pictures
+    second = undefined;
 
     // The first computer's refresh token is refused: it is signed out with the notice.
     await service.control({ failWith: 401 });
@@ -143,7 +152,7 @@ test("account: sign in, encrypted sync between two computers, offline, sign-out,
     await clickInDialog(first, "Sync now");
     await first.waitFor(async () => (await statusLine(first)) === "This app was signed out from your Halvex account.", 30000, "refused refresh");
     await waitForDialog(first, "Sign in to Halvex", "signed out");
-    screenshot("account-signed-out-by-service");
+    await shot("account-signed-out-by-service");
     assert.equal(keyringA.lookup("pryn-write"), "");
   } finally {
     await first.quit();
