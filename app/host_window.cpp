@@ -71,8 +71,10 @@ WebKitWebsiteDataManager* dataManager() {
 }  // namespace
 
 HostWindow::HostWindow(HostOptions options) : options_(std::move(options)) {
-  registerCommands(channel_, exitGuard_, blobs_, options_.automation,
-                   [this](std::string_view name, const nlohmann::json& payload) { events_->emit(name, payload); });
+  registerCommands(
+      channel_, exitGuard_, blobs_, options_.automation,
+      [this](std::string_view name, const nlohmann::json& payload) { events_->emit(name, payload); },
+      [this](std::function<void(HostActions&)> step) { postToMainLoop(std::move(step)); });
   workers_ = g_thread_pool_new(runBackgroundJob, nullptr, kBackgroundThreads, FALSE, nullptr);
   channel_.setBackgroundRunner([this](std::function<Reply()> work, Responder done) {
     g_thread_pool_push(workers_, new BackgroundJob{std::move(work), std::move(done), {}}, nullptr);
@@ -240,6 +242,25 @@ void HostWindow::openExternal(const std::string& uri) {
     g_clear_error(&error);
     throw UserError("Could not open " + uri + ": " + message);
   }
+}
+
+void HostWindow::postToMainLoop(std::function<void(HostActions&)> step) {
+  struct Posted {
+    HostWindow* host;
+    std::function<void(HostActions&)> step;
+  };
+  g_main_context_invoke_full(
+      nullptr, G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        auto* posted = static_cast<Posted*>(data);
+        try {
+          posted->step(*posted->host);
+        } catch (const std::exception&) {
+          // A step from another thread has no caller to tell.
+        }
+        return G_SOURCE_REMOVE;
+      },
+      new Posted{this, std::move(step)}, [](gpointer data) { delete static_cast<Posted*>(data); });
 }
 
 void HostWindow::pageReady() {

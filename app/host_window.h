@@ -37,6 +37,8 @@ class HostWindow : public HostActions {
   void setWindowTitle(const std::string& title) override;
   std::vector<std::string> takeDroppedPaths() override;
   void openExternal(const std::string& uri) override;
+  // Runs a step on the main loop; callable from any thread.
+  void postToMainLoop(std::function<void(HostActions&)> step);
   void pageReady() override;
   WindowGeometry windowGeometry() override;
   void setWindowGeometry(int width, int height, std::optional<std::pair<int, int>> position) override;

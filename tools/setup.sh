@@ -21,6 +21,8 @@ APT_PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth xdotool webkit2gtk-driver dbus-x11 at-spi2-core
+  # a real Secret Service for the secret store and account tests (its own D-Bus session)
+  gnome-keyring libsecret-tools
   poppler-utils qpdf libreoffice-writer-nogui pandoc
   # the PDF-tools benchmark: inputs from groff and pdfTeX, Ghostscript to compare
   ghostscript groff texlive-latex-base

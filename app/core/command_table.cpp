@@ -11,6 +11,7 @@
 
 #include "base/errors.h"
 #include "convert/import/import_dispatcher.h"
+#include "core/account_commands.h"
 #include "core/engine_commands.h"
 #include "core/event_table.h"
 #include "ocr/ocr_engine.h"
@@ -80,7 +81,8 @@ json blobJson(BlobStore& blobs, Bytes bytes) {
 
 }  // namespace
 
-std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, bool automation, EventSink sendEvent) {
+std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, bool automation, EventSink sendEvent,
+                                     MainLoopPost post) {
   constexpr ArgType kBytes = ArgType::ByteArray;
   constexpr ArgType kBoolean = ArgType::Boolean;
   constexpr ArgType kInteger = ArgType::Integer;
@@ -91,7 +93,7 @@ std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, boo
   ExitGuard* guard = &exitGuard;
   BlobStore* store = &blobs;
   const ollama::OllamaClient localModel = localModelClient(automation);
-  return {
+  std::vector<CommandRow> rows = {
       // Files
       {"read_file_bytes", {{"path", kString}},
        Handler([](const json& args, CommandContext&) { return bytesToJson(services::readFileBytes(text(args, "path"))); })},
@@ -218,11 +220,14 @@ std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, boo
       {"automation_dialog_requests", {}, Handler([dialogs](const json&, CommandContext&) { return dialogs->requests; }),
        true},
   };
+  // The Halvex account
+  for (CommandRow& row : accountCommands(automation, sendEvent, std::move(post))) rows.push_back(std::move(row));
+  return rows;
 }
 
 void registerCommands(CommandChannel& channel, ExitGuard& exitGuard, BlobStore& blobs, bool automation,
-                      EventSink events) {
-  for (CommandRow& row : commandTable(exitGuard, blobs, automation, std::move(events))) {
+                      EventSink events, MainLoopPost post) {
+  for (CommandRow& row : commandTable(exitGuard, blobs, automation, std::move(events), std::move(post))) {
     if (row.automationOnly && !automation) continue;
     std::visit(
         [&](auto& handler) {

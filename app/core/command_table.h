@@ -32,14 +32,18 @@ struct CommandRow {
 
 // Sends an event to the page; callable from any thread.
 using EventSink = std::function<void(std::string_view name, const json& payload)>;
+// Runs a step with the window's actions on the main loop; callable from any thread.
+using MainLoopPost = std::function<void(std::function<void(HostActions&)> step)>;
 
 // The rows; handlers keep references to `exitGuard` and `blobs`. With
 // `automation` the file dialogs record requests and take queued answers.
-// Background work reports progress through `events`.
-std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, bool automation, EventSink events = {});
+// Background work reports progress through `events`; work on other threads
+// reaches the window through `post`.
+std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, bool automation, EventSink events = {},
+                                     MainLoopPost post = {});
 
 // Fills the channel from the table (automation-only rows when `automation`).
 void registerCommands(CommandChannel& channel, ExitGuard& exitGuard, BlobStore& blobs, bool automation = false,
-                      EventSink events = {});
+                      EventSink events = {}, MainLoopPost post = {});
 
 }  // namespace pryn::host

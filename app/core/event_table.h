@@ -15,9 +15,11 @@ inline constexpr std::string_view kAppExitRequested = "app-exit-requested";
 inline constexpr std::string_view kWindowCloseRequested = "window-close-requested";
 inline constexpr std::string_view kWindowGeometryChanged = "window-geometry-changed";
 inline constexpr std::string_view kScannedReadingProgress = "scanned-reading-progress";
+inline constexpr std::string_view kAccountState = "account-state";
+inline constexpr std::string_view kAccountApplied = "account-applied";
 
 inline constexpr std::array kAll = {kAppMenu,          kAppOpenPath,          kZorelOpen,
                                     kAppExitRequested, kWindowCloseRequested, kWindowGeometryChanged,
-                                    kScannedReadingProgress};
+                                    kScannedReadingProgress, kAccountState, kAccountApplied};
 
 }  // namespace pryn::host::events

@@ -62,7 +62,7 @@ std::vector<Submenu> buildMenu() {
        {predefined(PredefinedAction::Minimize, "Minimize"), predefined(PredefinedAction::Maximize, "Maximize"),
         separator(), predefined(PredefinedAction::CloseWindow, "Close")}},
       {"Help",
-       {notYet(command("help-tips", "Show Tips")), notYet(command("help-account", "Halvex Account…")),
+       {notYet(command("help-tips", "Show Tips")), command("help-account", "Halvex Account…"),
         command("help-about", "About Pryn Write")}},
   };
 }

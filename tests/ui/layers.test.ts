@@ -16,7 +16,8 @@ export const LAYERS: Record<string, string[]> = {
   editor: ["common", "convert", "host"],
   pdf: ["common", "convert", "host"],
   "shared-folder": ["common", "convert", "host"],
-  shell: ["editor", "pdf", "shared-folder", "common", "convert", "host"],
+  account: ["common", "host"],
+  shell: ["editor", "pdf", "shared-folder", "account", "common", "convert", "host"],
 };
 
 function sources(folder: string): string[] {

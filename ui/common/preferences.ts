@@ -28,13 +28,23 @@ export function readPref(key: string): string | null {
   }
 }
 
-/** Stores a text; a storage failure is ignored. */
+type PrefListener = (key: string, value: string) => void;
+const prefListeners = new Set<PrefListener>();
+
+/** Stores a text and tells the listeners (the account sync follows its keys); a storage failure is ignored. */
 export function writePref(key: string, value: string): void {
   try {
     globalThis.localStorage.setItem(key, value);
   } catch {
     // Preferences are a convenience: losing one must not stop the user.
   }
+  for (const listener of prefListeners) listener(key, value);
+}
+
+/** Calls `listener` after every writePref; answers the unsubscribe function. */
+export function onPrefWritten(listener: PrefListener): () => void {
+  prefListeners.add(listener);
+  return () => prefListeners.delete(listener);
 }
 
 /** A "1"/"0" flag with its default for anything else. */

@@ -124,6 +124,25 @@ export const getWindowGeometry = () => invoke<WindowGeometry>("get_window_geomet
 export const setWindowGeometry = (geometry: WindowGeometryRequest) =>
   invoke<null>("set_window_geometry", { ...geometry });
 
+// The Halvex account (the client runs in the host; no token, key or passphrase comes here)
+export interface AccountState {
+  status: "signed-out" | "signing-in" | "signed-in";
+  displayName?: string;
+  lastSync?: number;
+  vault?: "setup" | "locked" | "ready";
+  offline: boolean;
+  message?: string;
+}
+export type SyncedPrefs = Record<string, string>;
+export const accountState = (prefs?: SyncedPrefs) => invoke<AccountState>("account_state", prefs ? { prefs } : {});
+export const accountSignIn = () => invoke<null>("account_sign_in");
+export const accountCancel = () => invoke<null>("account_cancel");
+export const accountSignOut = () => invoke<null>("account_sign_out");
+export const accountSetupPassphrase = (passphrase: string) => invoke<null>("account_setup_passphrase", { passphrase });
+export const accountUnlock = (passphrase: string) => invoke<null>("account_unlock", { passphrase });
+export const accountSyncNow = () => invoke<null>("account_sync_now");
+export const accountLocalChange = (prefs: SyncedPrefs) => invoke<null>("account_local_change", { prefs });
+
 /** Installs the event entry point and tells the host (page_ready) that queued events may come. */
 export async function connectHost(): Promise<void> {
   installEventEntry();
@@ -147,3 +166,6 @@ export const onWindowCloseRequested = (listener: () => void): Unsubscribe =>
   listen("window-close-requested", listener);
 export const onWindowGeometryChanged = (listener: () => void): Unsubscribe =>
   listen("window-geometry-changed", listener);
+export const onAccountState = (listener: (state: AccountState) => void): Unsubscribe => listen("account-state", listener);
+export const onAccountApplied = (listener: (prefs: SyncedPrefs) => void): Unsubscribe =>
+  listen("account-applied", listener);

@@ -5,6 +5,9 @@ import { hostPresent, ocrAvailable } from "../host/host";
 import type { RecentFile } from "../host/host";
 import { RecentList, StartCard, StatusBar, TitleBar } from "./Chrome";
 import { AboutDialog, UnsavedChangesDialog } from "./Dialogs";
+import { AccountDialog } from "../account/AccountDialog";
+import { useAccountSync } from "../account/useAccountSync";
+import { isAppearance } from "./appearance";
 import { countText, NO_COUNTS } from "./documentRules";
 import type { PrynEditor } from "../editor/editor";
 import { editorText, insertImage, insertPlainParagraphs, readAsDataUrl } from "./editorActions";
@@ -38,7 +41,6 @@ const INITIAL_STATUS = "Open a document to edit it, or rebuild a PDF as editable
 const laterPanels = {
   templates: () => undefined,
   tips: () => undefined,
-  account: () => undefined,
 };
 
 export function App() {
@@ -69,11 +71,17 @@ export function App() {
   const [focusMode, setFocusMode] = useState(false);
   const [counts, setCounts] = useState(NO_COUNTS);
   const [aboutOpen, setAboutOpen] = useState(false);
+  const [accountOpen, setAccountOpen] = useState(false);
   const [saveAsOpen, setSaveAsOpen] = useState(false);
   const [question, setQuestion] = useState<{ name: string | null; answer: (choice: LeaveChoice) => void } | null>(null);
   const [editor, setEditor] = useState<PrynEditor | null>(null);
   const { zoom, zoomMode, changeZoom } = useZoom();
   const { appearance, palette, changeAppearance, changePalette } = useAppearance(root);
+  const account = useAccountSync(desktop, (prefs) => {
+    const appearanceValue = prefs["zorel.appearance"];
+    if (isAppearance(appearanceValue)) changeAppearance(appearanceValue);
+    if (typeof prefs["zorel.palette"] === "string") changePalette(prefs["zorel.palette"]);
+  });
   const saveAsAnchor = useRef<HTMLButtonElement>(null);
   const imageChooser = useRef<HTMLInputElement>(null);
 
@@ -196,7 +204,7 @@ export function App() {
       case "appearance": return changeAppearance(command.appearance);
       case "palette": return changePalette(command.id);
       case "tips": return laterPanels.tips();
-      case "account": return laterPanels.account();
+      case "account": return setAccountOpen(true);
       case "about": return setAboutOpen(true);
     }
   };
@@ -365,6 +373,7 @@ export function App() {
         }}
       />
       {aboutOpen && <AboutDialog onClose={() => setAboutOpen(false)} />}
+      {accountOpen && <AccountDialog state={account} onClose={() => setAccountOpen(false)} />}
       {openRecentShown && (
         <OpenRecentDialog
           files={recent}
