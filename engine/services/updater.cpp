@@ -56,7 +56,8 @@ void downloadPackage(const UpdaterSettings& settings, const std::string& url, co
   std::uint64_t reported = 0;
   std::optional<UserError> stopped;
   long status = download(request, settings.origins, target, [&](std::uint64_t received, std::optional<std::uint64_t> total) {
-    if (!started) {
+    // Until the reply's headers arrive, curl reports nothing received and no total.
+    if (!started && (total || received > 0)) {
       started = true;
       if (total && fs::space(target.parent_path()).available < *total * kSpaceFactor) {
         stopped = notEnoughSpace(*total * kSpaceFactor);
@@ -64,7 +65,7 @@ void downloadPackage(const UpdaterSettings& settings, const std::string& url, co
       }
       progress({InstallStep::Started, 0, total});
     }
-    if (received > reported) progress({InstallStep::Progress, received - reported, std::nullopt});
+    if (started && received > reported) progress({InstallStep::Progress, received - reported, std::nullopt});
     reported = received;
     return true;
   });
