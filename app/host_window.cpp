@@ -70,9 +70,12 @@ WebKitWebsiteDataManager* dataManager() {
 
 }  // namespace
 
-HostWindow::HostWindow(HostOptions options) : options_(std::move(options)) {
-  registerCommands(channel_, exitGuard_, blobs_, options_.automation,
-                   [this](std::string_view name, const nlohmann::json& payload) { events_->emit(name, payload); });
+HostWindow::HostWindow(HostOptions options)
+    : options_(std::move(options)),
+      updates_(std::make_shared<UpdateService>(UpdateService::settingsForThisProgram(options_.automation))) {
+  registerCommands(
+      channel_, exitGuard_, blobs_, options_.automation,
+      [this](std::string_view name, const nlohmann::json& payload) { events_->emit(name, payload); }, updates_);
   workers_ = g_thread_pool_new(runBackgroundJob, nullptr, kBackgroundThreads, FALSE, nullptr);
   channel_.setBackgroundRunner([this](std::function<Reply()> work, Responder done) {
     g_thread_pool_push(workers_, new BackgroundJob{std::move(work), std::move(done), {}}, nullptr);
@@ -160,6 +163,7 @@ void HostWindow::start() {
   gtk_widget_show_all(window_);
   gtk_widget_grab_focus(GTK_WIDGET(view_));
   forwardStartupRequests();
+  updates_->startCheck();
 }
 
 // The delays give the page time to load and subscribe; timeouts on the main
@@ -205,6 +209,12 @@ void HostWindow::exitApplication(int code) {
     return;
   }
   quitSoon(code);
+}
+
+void HostWindow::restartApplication(const std::filesystem::path& program) {
+  if (exitGuard_.onExitRequest() == ExitDecision::HoldBack) events_->emit(events::kAppExitRequested, nullptr);
+  restartProgram_ = program;
+  quitSoon(0);
 }
 
 void HostWindow::destroyWindow() {

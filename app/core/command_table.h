@@ -4,6 +4,7 @@
 // The channel is filled from it, docs/host.md is checked against it by
 // tests/host/command_doc.test.cpp, and ui/host/host.ts offers one function per row.
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <string>
 #include <variant>
@@ -12,6 +13,7 @@
 #include "core/blob_store.h"
 #include "core/command_channel.h"
 #include "core/exit_guard.h"
+#include "core/update_service.h"
 
 namespace pryn::host {
 
@@ -35,11 +37,13 @@ using EventSink = std::function<void(std::string_view name, const json& payload)
 
 // The rows; handlers keep references to `exitGuard` and `blobs`. With
 // `automation` the file dialogs record requests and take queued answers.
-// Background work reports progress through `events`.
-std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, bool automation, EventSink events = {});
+// Background work reports progress through `events`. Without `updates`,
+// no update is ever offered.
+std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, bool automation, EventSink events = {},
+                                     std::shared_ptr<UpdateService> updates = nullptr);
 
 // Fills the channel from the table (automation-only rows when `automation`).
 void registerCommands(CommandChannel& channel, ExitGuard& exitGuard, BlobStore& blobs, bool automation = false,
-                      EventSink events = {});
+                      EventSink events = {}, std::shared_ptr<UpdateService> updates = nullptr);
 
 }  // namespace pryn::host

@@ -15,9 +15,10 @@ inline constexpr std::string_view kAppExitRequested = "app-exit-requested";
 inline constexpr std::string_view kWindowCloseRequested = "window-close-requested";
 inline constexpr std::string_view kWindowGeometryChanged = "window-geometry-changed";
 inline constexpr std::string_view kScannedReadingProgress = "scanned-reading-progress";
+inline constexpr std::string_view kUpdateProgress = "update-progress";
 
 inline constexpr std::array kAll = {kAppMenu,          kAppOpenPath,          kZorelOpen,
                                     kAppExitRequested, kWindowCloseRequested, kWindowGeometryChanged,
-                                    kScannedReadingProgress};
+                                    kScannedReadingProgress, kUpdateProgress};
 
 }  // namespace pryn::host::events
