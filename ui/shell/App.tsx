@@ -5,6 +5,8 @@ import { hostPresent, ocrAvailable } from "../host/host";
 import type { RecentFile } from "../host/host";
 import { RecentList, StartCard, StatusBar, TitleBar } from "./Chrome";
 import { AboutDialog, UnsavedChangesDialog } from "./Dialogs";
+import { UpdatePrompt } from "./UpdatePrompt";
+import { useUpdatePrompt } from "./useUpdatePrompt";
 import { countText, NO_COUNTS } from "./documentRules";
 import type { PrynEditor } from "../editor/editor";
 import { editorText, insertImage, insertPlainParagraphs, readAsDataUrl } from "./editorActions";
@@ -199,6 +201,7 @@ export function App() {
   };
 
   useHostEvents({ flows, confirmLeave, commands, desktop, setRecent });
+  const updatePrompt = useUpdatePrompt(desktop, confirmLeave);
   useShortcuts(commands);
   useDropAndPaste({ flows, desktop, hasEditor: () => live.current.editor !== null, insertImageFile });
   useWindowState(documentName, dirty, desktop);
@@ -362,6 +365,9 @@ export function App() {
           }}
           onClose={() => setOpenRecentShown(false)}
         />
+      )}
+      {updatePrompt.update && (
+        <UpdatePrompt update={updatePrompt.update} steps={updatePrompt.steps} onLater={updatePrompt.later} />
       )}
       {question && <UnsavedChangesDialog name={question.name} onChoose={answerQuestion} />}
     </div>
