@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <regex>
 
 #include "base/errors.h"
 #include "services/minisign.h"
@@ -107,6 +108,25 @@ void swapIn(const fs::path& unpacked, const fs::path& installation, const fs::pa
   }
 }
 
+// What an installation holds (packaging/CMakeLists.txt installs it). The swap
+// replaces the whole folder, so a folder holding anything else — a shared
+// prefix such as ~/.local or /opt — is never updated.
+bool holdsOnlyOurFiles(const fs::path& installation) {
+  static const std::regex ours(
+      "bin/(prynwrite|pryn)|lib/pryn/[^/]+|share/applications/pryn-write\\.desktop|"
+      "share/icons/hicolor/[^/]+/apps/pryn-write\\.(png|svg)|share/metainfo/com\\.prynwrite\\.app\\.metainfo\\.xml|"
+      "share/man/man1/(pryn|prynwrite)\\.1\\.gz|share/doc/pryn-write/[^/]+");
+  constexpr int kMostEntries = 1000;
+  std::error_code error;
+  int entries = 0;
+  for (fs::recursive_directory_iterator it(installation, error), end; !error && it != end; it.increment(error)) {
+    if (++entries > kMostEntries) return false;
+    if (it->is_directory(error) && !it->is_symlink(error)) continue;
+    if (!std::regex_match(it->path().lexically_relative(installation).string(), ours)) return false;
+  }
+  return !error;
+}
+
 }  // namespace
 
 std::optional<fs::path> runningInstallation() {
@@ -120,7 +140,8 @@ bool installationUpdatable(const fs::path& installation) {
   const fs::path absolute = fs::absolute(installation).lexically_normal();
   const fs::path belowUsr = absolute.lexically_relative("/usr");
   if (!belowUsr.empty() && *belowUsr.begin() != "..") return false;
-  return access(absolute.c_str(), W_OK) == 0 && access(absolute.parent_path().c_str(), W_OK) == 0;
+  return access(absolute.c_str(), W_OK) == 0 && access(absolute.parent_path().c_str(), W_OK) == 0 &&
+         holdsOnlyOurFiles(absolute);
 }
 
 fs::path previousVersionFolder(const fs::path& installation) {

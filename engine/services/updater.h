@@ -6,9 +6,10 @@
 // version stays in "<installation>.previous" until the new one has started
 // (removePreviousVersion).
 //
-// Only an installation the user can write is updated: a system package (under
-// /usr) or a build tree is updated by its package manager or its developer, and
-// check() then offers nothing.
+// Only an installation the user can write, in a folder of its own, is
+// updated: a system package (under /usr), a shared prefix (~/.local, /opt) or a
+// build tree is updated by its package manager or its owner, and check() then
+// offers nothing.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -50,8 +51,9 @@ using InstallProgressSink = std::function<void(const InstallProgress&)>;
 // folder, or nothing when the program does not run from a bin/ folder (a build tree).
 std::optional<std::filesystem::path> runningInstallation();
 
-// Whether the updater may replace `installation`: not under /usr, and both it
-// and its parent folder writable by this user.
+// Whether the updater may replace `installation`: not under /usr, both it and
+// its parent folder writable by this user, and nothing in it but what the
+// package installs (the swap replaces the whole folder).
 bool installationUpdatable(const std::filesystem::path& installation);
 
 // "<installation>.previous": where the replaced version waits.

@@ -106,10 +106,18 @@ TEST_F(Updating, AFeedThatCannotBeReadFailsTheCheck) {
   EXPECT_THROW(Updater(settings(urlOf(missing, "/latest.json"))).check(), UserError);
 }
 
-TEST_F(Updating, ASystemInstallationIsLeftToThePackageManager) {
+TEST_F(Updating, OnlyAFolderOfItsOwnOutsideUsrIsUpdated) {
   EXPECT_FALSE(installationUpdatable("/usr"));
   EXPECT_FALSE(installationUpdatable("/usr/local/pryn-write"));
+  writeText(installation_ / "share/icons/hicolor/48x48/apps/pryn-write.png", "icon");
   EXPECT_TRUE(installationUpdatable(installation_));
+  // A shared prefix such as ~/.local: the swap would take the user's other files with it.
+  writeText(installation_ / "bin/other-program", "x");
+  EXPECT_FALSE(installationUpdatable(installation_));
+  fs::remove(installation_ / "bin/other-program");
+  writeText(installation_ / "share/applications/other.desktop", "x");
+  EXPECT_FALSE(installationUpdatable(installation_));
+  fs::remove(installation_ / "share/applications/other.desktop");
   UpdaterSettings system = settings("http://127.0.0.1:9/never-asked");
   system.installation = "/usr";
   EXPECT_FALSE(Updater(system).check());
