@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "base/errors.h"
+#include "base/temporary_folder.h"
 #include "services/minisign.h"
 
 namespace pryn::services {
@@ -21,25 +22,13 @@ constexpr std::uint64_t kSpaceFactor = 4;
 
 // The staging folder beside the installation (same file system, so the swap is
 // one rename), removed with everything in it when the install ends.
-class StagingFolder {
- public:
-  explicit StagingFolder(const fs::path& installation) {
-    std::string pattern = (installation.parent_path() / ("." + installation.filename().string() + ".update-XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      throw UserError("The update could not be unpacked beside " + installation.string() + ": " +
-                      systemErrorText(errno));
-    }
-    path_ = pattern;
+TemporaryFolder stagingFolder(const fs::path& installation) {
+  try {
+    return TemporaryFolder(installation.parent_path() / ("." + installation.filename().string() + ".update-XXXXXX"));
+  } catch (const UserError& error) {
+    throw UserError("The update could not be unpacked beside " + installation.string() + ": " + error.what());
   }
-  ~StagingFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+}
 
 UserError notEnoughSpace(std::uint64_t needed) {
   return UserError("There is not enough free disk space for the update (it needs " +
@@ -172,7 +161,7 @@ std::optional<AvailableUpdate> Updater::check() const {
 
 void Updater::install(const AvailableUpdate& update, const InstallProgressSink& progress) const {
   const fs::path installation = fs::absolute(settings_.installation).lexically_normal();
-  StagingFolder staging(installation);
+  TemporaryFolder staging = stagingFolder(installation);
   const fs::path package = staging.path() / "package.tar.gz";
   downloadPackage(settings_, update.offer.url, package, progress);
   verifyMinisignFile(decodeEmbeddedPublicKey(settings_.publicKey), update.offer.signature, package);
