@@ -70,11 +70,13 @@ WebKitWebsiteDataManager* dataManager() {
 
 }  // namespace
 
-HostWindow::HostWindow(HostOptions options) : options_(std::move(options)) {
+HostWindow::HostWindow(HostOptions options)
+    : options_(std::move(options)),
+      updates_(std::make_shared<UpdateService>(UpdateService::settingsForThisProgram(options_.automation))) {
   registerCommands(
       channel_, exitGuard_, blobs_, options_.automation,
       [this](std::string_view name, const nlohmann::json& payload) { events_->emit(name, payload); },
-      [this](std::function<void(HostActions&)> step) { postToMainLoop(std::move(step)); });
+      [this](std::function<void(HostActions&)> step) { postToMainLoop(std::move(step)); }, updates_);
   workers_ = g_thread_pool_new(runBackgroundJob, nullptr, kBackgroundThreads, FALSE, nullptr);
   channel_.setBackgroundRunner([this](std::function<Reply()> work, Responder done) {
     g_thread_pool_push(workers_, new BackgroundJob{std::move(work), std::move(done), {}}, nullptr);
@@ -164,6 +166,7 @@ void HostWindow::start() {
   gtk_widget_show_all(window_);
   gtk_widget_grab_focus(GTK_WIDGET(view_));
   forwardStartupRequests();
+  updates_->startCheck();
 }
 
 // The delays give the page time to load and subscribe; timeouts on the main
@@ -209,6 +212,12 @@ void HostWindow::exitApplication(int code) {
     return;
   }
   quitSoon(code);
+}
+
+void HostWindow::restartApplication(const std::filesystem::path& program) {
+  if (exitGuard_.onExitRequest() == ExitDecision::HoldBack) events_->emit(events::kAppExitRequested, nullptr);
+  restartProgram_ = program;
+  quitSoon(0);
 }
 
 void HostWindow::destroyWindow() {

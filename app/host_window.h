@@ -13,6 +13,7 @@
 #include "core/command_channel.h"
 #include "core/exit_guard.h"
 #include "core/menu_table.h"
+#include "core/update_service.h"
 #include "event_emitter.h"
 
 namespace pryn::host {
@@ -31,6 +32,8 @@ class HostWindow : public HostActions {
   // Shows the window and starts the delayed start-up emissions.
   void start();
   int exitCode() const { return exitCode_; }
+  // The program to start in this process's place once the loop has ended (an installed update).
+  const std::optional<std::filesystem::path>& restartProgram() const { return restartProgram_; }
 
   void exitApplication(int code) override;
   void destroyWindow() override;
@@ -44,6 +47,7 @@ class HostWindow : public HostActions {
   void setWindowGeometry(int width, int height, std::optional<std::pair<int, int>> position) override;
   void showFileDialog(const FileDialogRequest& request, Responder answer) override;
   void requestWindowClose() override;
+  void restartApplication(const std::filesystem::path& program) override;
 
   EventEmitter& events() { return *events_; }
   WebKitWebView* view() const { return view_; }
@@ -74,6 +78,8 @@ class HostWindow : public HostActions {
   WebKitWebView* view_ = nullptr;
   std::unique_ptr<EventEmitter> events_;
   ExitGuard exitGuard_;
+  std::shared_ptr<UpdateService> updates_;
+  std::optional<std::filesystem::path> restartProgram_;
   BlobStore blobs_;
   CommandChannel channel_;
   GThreadPool* workers_ = nullptr;

@@ -1,9 +1,13 @@
 // prynwrite: the desktop host. Migrates old settings, opens the one window and
 // runs the GTK loop until the exit guard lets the process go.
 #include <glob.h>
+#include <unistd.h>
 #include <gtk/gtk.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <cstring>
 #include <iostream>
 
@@ -20,6 +24,15 @@ void disableCompositingWithoutGpu() {
   bool hasRenderNode = glob("/dev/dri/renderD*", 0, nullptr, &found) == 0 && found.gl_pathc > 0;
   globfree(&found);
   if (!hasRenderNode) setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+}
+
+// After an update: the new program in this process's place, with the same
+// arguments. The window is gone; WebKit's helper processes end with their
+// connection to this one.
+void restartAs(const std::filesystem::path& program, char** argv) {
+  argv[0] = const_cast<char*>(program.c_str());
+  execv(program.c_str(), argv);
+  std::cerr << "Pryn Write could not restart as " << program.string() << ": " << std::strerror(errno) << std::endl;
 }
 
 }  // namespace
@@ -44,8 +57,17 @@ int main(int argc, char** argv) {
     std::cerr << "Pryn Write cannot start: no display is available." << std::endl;
     return 1;
   }
-  pryn::host::HostWindow window(std::move(options));
-  window.start();
-  gtk_main();
-  return window.exitCode();
+  // The installed icon theme's name; a build tree has none and keeps GTK's default.
+  gtk_window_set_default_icon_name("pryn-write");
+  std::optional<std::filesystem::path> restartProgram;
+  int exitCode = 0;
+  {
+    pryn::host::HostWindow window(std::move(options));
+    window.start();
+    gtk_main();
+    restartProgram = window.restartProgram();
+    exitCode = window.exitCode();
+  }
+  if (restartProgram) restartAs(*restartProgram, argv);
+  return exitCode;
 }

@@ -7,6 +7,7 @@ find_package(JPEG REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(OpenSSL 3 REQUIRED)
 find_package(CURL REQUIRED)
+find_package(LibArchive 3 REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc i18n)
 
 pkg_check_modules(GUMBO REQUIRED IMPORTED_TARGET gumbo)

@@ -12,7 +12,7 @@ APT_PACKAGES=(
   # engine
   libpoppler-private-dev libqpdf-dev libgumbo-dev libpugixml-dev libzip-dev
   libpng-dev libjpeg-dev nlohmann-json3-dev libicu-dev libssl-dev
-  libcurl4-openssl-dev libsecret-1-dev zlib1g-dev
+  libcurl4-openssl-dev libsecret-1-dev zlib1g-dev libarchive-dev
   # the PDF export that keeps the page's look: layout, shaping, PDF surface
   libpango1.0-dev libcairo2-dev libharfbuzz-dev libfontconfig-dev
   libtesseract-dev tesseract-ocr tesseract-ocr-eng
@@ -27,6 +27,10 @@ APT_PACKAGES=(
   # the PDF-tools benchmark: inputs from groff and pdfTeX, Ghostscript to compare
   ghostscript groff texlive-latex-base
   fonts-liberation fonts-dejavu-core fonts-crosextra-carlito fonts-crosextra-caladea fonts-urw-base35 imagemagick
+  # install and packages: the manual page, checks of the desktop entry and
+  # metadata, the .deb's dependencies (dpkg-shlibdeps); minisign signs the
+  # update packages and the updater's tests
+  help2man desktop-file-utils appstream dpkg-dev lintian minisign
   # UI build
   nodejs
 )

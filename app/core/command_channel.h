@@ -2,6 +2,7 @@
 // The command channel: a table of named commands with typed arguments. The
 // channel checks names and arguments before any command runs, so commands can
 // read their arguments without checking them again.
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -60,6 +61,9 @@ class HostActions {
   virtual void showFileDialog(const FileDialogRequest& request, Responder answer) = 0;
   // The same request as the window manager's close button (an automation hook).
   virtual void requestWindowClose() = 0;
+  // Ends the event loop and starts `program` in this process's place. Unlike
+  // an exit, a restart is not held back by unsaved changes (the page asked first).
+  virtual void restartApplication(const std::filesystem::path& program) = 0;
 };
 
 struct CommandContext {

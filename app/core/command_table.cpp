@@ -82,7 +82,8 @@ json blobJson(BlobStore& blobs, Bytes bytes) {
 }  // namespace
 
 std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, bool automation, EventSink sendEvent,
-                                     MainLoopPost post) {
+                                     MainLoopPost post, std::shared_ptr<UpdateService> updates) {
+  if (!updates) updates = std::make_shared<UpdateService>(std::nullopt);
   constexpr ArgType kBytes = ArgType::ByteArray;
   constexpr ArgType kBoolean = ArgType::Boolean;
   constexpr ArgType kInteger = ArgType::Integer;
@@ -184,6 +185,18 @@ std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, boo
       {"ollama_rewrite", {{"original", kString}},
        BackgroundWork([localModel](const json& args) { return json(localModel.rewrite(text(args, "original"))); })},
 
+      // Updates
+      {"update_check", {}, BackgroundWork([updates](const json&) { return updates->awaitCheck(); })},
+      {"update_install", {}, BackgroundWork([updates, sendEvent](const json&) {
+         updates->install([sendEvent](const json& progress) {
+           if (sendEvent) sendEvent(events::kUpdateProgress, progress);
+         });
+         return json(nullptr);
+       })},
+      {"update_restart", {}, answersNull([updates](const json&, CommandContext& context) {
+         context.host.restartApplication(updates->restartProgram());
+       })},
+
       // The window and the process
       {"set_document_dirty", {{"dirty", kBoolean}},
        answersNull([guard](const json& args, CommandContext&) { guard->setDocumentDirty(args.at("dirty").get<bool>()); })},
@@ -226,8 +239,8 @@ std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, boo
 }
 
 void registerCommands(CommandChannel& channel, ExitGuard& exitGuard, BlobStore& blobs, bool automation,
-                      EventSink events, MainLoopPost post) {
-  for (CommandRow& row : commandTable(exitGuard, blobs, automation, std::move(events), std::move(post))) {
+                                     MainLoopPost post, std::shared_ptr<UpdateService> updates) {
+  if (!updates) updates = std::make_shared<UpdateService>(std::nullopt);
     if (row.automationOnly && !automation) continue;
     std::visit(
         [&](auto& handler) {

@@ -4,6 +4,7 @@
 // The channel is filled from it, docs/host.md is checked against it by
 // tests/host/command_doc.test.cpp, and ui/host/host.ts offers one function per row.
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <string>
 #include <variant>
@@ -12,6 +13,7 @@
 #include "core/blob_store.h"
 #include "core/command_channel.h"
 #include "core/exit_guard.h"
+#include "core/update_service.h"
 
 namespace pryn::host {
 
@@ -38,12 +40,12 @@ using MainLoopPost = std::function<void(std::function<void(HostActions&)> step)>
 // The rows; handlers keep references to `exitGuard` and `blobs`. With
 // `automation` the file dialogs record requests and take queued answers.
 // Background work reports progress through `events`; work on other threads
-// reaches the window through `post`.
+// reaches the window through `post`. Without `updates`, no update is ever offered.
 std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, bool automation, EventSink events = {},
-                                     MainLoopPost post = {});
+                                     MainLoopPost post = {}, std::shared_ptr<UpdateService> updates = nullptr);
 
 // Fills the channel from the table (automation-only rows when `automation`).
 void registerCommands(CommandChannel& channel, ExitGuard& exitGuard, BlobStore& blobs, bool automation = false,
-                      EventSink events = {}, MainLoopPost post = {});
+                      EventSink events = {}, MainLoopPost post = {}, std::shared_ptr<UpdateService> updates = nullptr);
 
 }  // namespace pryn::host

@@ -17,9 +17,10 @@ inline constexpr std::string_view kWindowGeometryChanged = "window-geometry-chan
 inline constexpr std::string_view kScannedReadingProgress = "scanned-reading-progress";
 inline constexpr std::string_view kAccountState = "account-state";
 inline constexpr std::string_view kAccountApplied = "account-applied";
+inline constexpr std::string_view kUpdateProgress = "update-progress";
 
 inline constexpr std::array kAll = {kAppMenu,          kAppOpenPath,          kZorelOpen,
                                     kAppExitRequested, kWindowCloseRequested, kWindowGeometryChanged,
-                                    kScannedReadingProgress, kAccountState, kAccountApplied};
+                                    kScannedReadingProgress, kAccountState, kAccountApplied, kUpdateProgress};
 
 }  // namespace pryn::host::events

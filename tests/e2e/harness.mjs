@@ -111,7 +111,8 @@ export class App {
     }
   }
 
-  static async launchOnce({ args = [], env = {} }) {
+  /** `binary` replaces the build's prynwrite (an installed copy, say). */
+  static async launchOnce({ args = [], env = {}, binary = appBinary }) {
     const home = mkdtempSync(join(tmpdir(), "pryn-e2e-"));
     const exitFile = join(home, "exit-status");
     const port = await freePort();
@@ -119,7 +120,7 @@ export class App {
       ...process.env,
       XDG_CONFIG_HOME: join(home, "config"),
       XDG_DATA_HOME: join(home, "data"),
-      PRYN_E2E_APP: appBinary,
+      PRYN_E2E_APP: binary,
       PRYN_E2E_EXIT_FILE: exitFile,
       ...env,
     };

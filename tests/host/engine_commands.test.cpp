@@ -30,6 +30,7 @@ class NoHost : public HostActions {
   void setWindowGeometry(int, int, std::optional<std::pair<int, int>>) override {}
   void showFileDialog(const FileDialogRequest&, Responder answer) override { answer(Reply{true, nullptr, {}}); }
   void requestWindowClose() override {}
+  void restartApplication(const std::filesystem::path&) override {}
 };
 
 Bytes twoPagePdf() {

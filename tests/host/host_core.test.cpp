@@ -45,6 +45,7 @@ class FakeHost : public HostActions {
   std::vector<std::string> dropped;
   void showFileDialog(const FileDialogRequest&, Responder answer) override { answer(Reply{true, nullptr, {}}); }
   void requestWindowClose() override {}
+  void restartApplication(const std::filesystem::path&) override {}
 };
 
 class Channel : public ::testing::Test {

@@ -112,6 +112,25 @@ export interface LocalModelStatus {
 export const ollamaStatus = () => invoke<LocalModelStatus>("ollama_status");
 export const ollamaRewrite = (original: string) => invoke<string>("ollama_rewrite", { original });
 
+// Updates
+export interface UpdateInfo {
+  currentVersion: string;
+  version: string;
+  date: string;
+  /** Release notes; may be empty. */
+  body: string;
+}
+export type UpdateProgress =
+  | { event: "Started"; data: { contentLength: number | null } }
+  | { event: "Progress"; data: { chunkLength: number } }
+  | { event: "Finished" };
+/** The answer of the one check the host ran at start: a newer version, or null. */
+export const updateCheck = () => invoke<UpdateInfo | null>("update_check");
+/** Downloads, verifies and installs the checked update; `update-progress` events on the way. */
+export const updateInstall = () => invoke<null>("update_install");
+/** Starts the installed version in this process's place. */
+export const updateRestart = () => invoke<null>("update_restart");
+
 // The window and the process
 export const setDocumentDirty = (dirty: boolean) => invoke<null>("set_document_dirty", { dirty });
 export const permitExit = () => invoke<null>("permit_exit");
@@ -164,6 +183,8 @@ export const onZorelOpen = (listener: (request: ZorelOpenRequest) => void): Unsu
 export const onAppExitRequested = (listener: () => void): Unsubscribe => listen("app-exit-requested", listener);
 export const onWindowCloseRequested = (listener: () => void): Unsubscribe =>
   listen("window-close-requested", listener);
+export const onUpdateProgress = (listener: (progress: UpdateProgress) => void): Unsubscribe =>
+  listen("update-progress", listener);
 export const onWindowGeometryChanged = (listener: () => void): Unsubscribe =>
   listen("window-geometry-changed", listener);
 export const onAccountState = (listener: (state: AccountState) => void): Unsubscribe => listen("account-state", listener);

@@ -8,6 +8,8 @@ import { AboutDialog, UnsavedChangesDialog } from "./Dialogs";
 import { AccountDialog } from "../account/AccountDialog";
 import { useAccountSync } from "../account/useAccountSync";
 import { isAppearance } from "./appearance";
+import { UpdatePrompt } from "./UpdatePrompt";
+import { useUpdatePrompt } from "./useUpdatePrompt";
 import { countText, NO_COUNTS } from "./documentRules";
 import type { PrynEditor } from "../editor/editor";
 import { editorText, insertImage, insertPlainParagraphs, readAsDataUrl } from "./editorActions";
@@ -217,6 +219,7 @@ export function App() {
   };
 
   useHostEvents({ flows, confirmLeave, commands, desktop, setRecent });
+  const updatePrompt = useUpdatePrompt(desktop, confirmLeave);
   useShortcuts(commands);
   useDropAndPaste({ flows, desktop, hasEditor: () => live.current.editor !== null, insertImageFile });
   useWindowState(documentName, dirty, desktop);
@@ -383,6 +386,9 @@ export function App() {
           }}
           onClose={() => setOpenRecentShown(false)}
         />
+      )}
+      {updatePrompt.update && (
+        <UpdatePrompt update={updatePrompt.update} steps={updatePrompt.steps} onLater={updatePrompt.later} />
       )}
       {question && <UnsavedChangesDialog name={question.name} onChoose={answerQuestion} />}
     </div>

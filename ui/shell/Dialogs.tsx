@@ -1,8 +1,8 @@
-// The shell's own dialogs: About and the unsaved-changes question.
-import { useEffect, useRef } from "preact/hooks";
+// The shell's own dialogs: About (with the licence text) and the unsaved-changes question.
+import { useEffect, useRef, useState } from "preact/hooks";
 import { Modal } from "../common/Modal";
 import { hostPresent, openExternal } from "../host/host";
-import { MAKER_LINE, MAKER_SITE, PRODUCT_VERSION, RIGHTS_LINE, TRADEMARK_LINE } from "./identity";
+import { LICENCE_URL, MAKER_LINE, MAKER_SITE, PRODUCT_VERSION, RIGHTS_LINE, TRADEMARK_LINE } from "./identity";
 import type { LeaveChoice } from "./leaveCheck";
 import { leaveQuestion } from "./documentRules";
 import { Wordmark } from "./Wordmark";
@@ -20,7 +20,19 @@ export async function openMakerSite(): Promise<void> {
   window.open(MAKER_SITE.url, "_blank", "noopener,noreferrer");
 }
 
+/** The licence text packed with the app, fetched when asked for. */
+function LicenceText() {
+  const [text, setText] = useState("Loading the licence…");
+  useEffect(() => {
+    fetch(LICENCE_URL)
+      .then((reply) => (reply.ok ? reply.text() : Promise.reject(new Error(String(reply.status)))))
+      .then(setText, () => setText("The licence text could not be read. See https://www.gnu.org/licenses/gpl-3.0.html"));
+  }, []);
+  return <pre class="about-licence">{text}</pre>;
+}
+
 export function AboutDialog({ onClose }: { onClose: () => void }) {
+  const [licenceShown, setLicenceShown] = useState(false);
   return (
     <Modal role="dialog" titleId="about-title" class="about-dialog" onBackdrop={onClose} onEscape={onClose}>
       <img class="about-icon" src="/zorel-icon.png" width={48} height={48} alt="" />
@@ -30,6 +42,13 @@ export function AboutDialog({ onClose }: { onClose: () => void }) {
       <p class="about-version">Version {PRODUCT_VERSION}</p>
       <p class="about-maker">{MAKER_LINE}</p>
       <p class="about-copy">{RIGHTS_LINE}</p>
+      {licenceShown ? (
+        <LicenceText />
+      ) : (
+        <button type="button" class="link-button about-licence-link" onClick={() => setLicenceShown(true)}>
+          Show the licence
+        </button>
+      )}
       <p class="about-trademark">{TRADEMARK_LINE}</p>
       <button type="button" class="link-button about-link" onClick={() => void openMakerSite()}>
         {MAKER_SITE.display}

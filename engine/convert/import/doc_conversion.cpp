@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/temporary_folder.h"
 
 extern char** environ;
 
@@ -38,24 +39,6 @@ std::optional<fs::path> findSoffice() {
   }
   return std::nullopt;
 }
-
-// A folder made with mkdtemp and removed with everything in it when it goes.
-class PrivateFolder {
- public:
-  PrivateFolder() {
-    std::string pattern = (fs::temp_directory_path() / "pryn-doc-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw UserError(systemErrorText(errno));
-    path_ = pattern;
-  }
-  ~PrivateFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // Runs the program in a process group of its own with no terminal input or
 // output; answers its exit status, or nullopt when it was killed at the time limit.
@@ -108,7 +91,7 @@ bool libreOfficeAvailable() {
 Bytes convertDocToDocxWithLibreOffice(const Bytes& doc, std::chrono::seconds timeLimit) {
   std::optional<fs::path> soffice = findSoffice();
   if (!soffice) throw UserError("LibreOffice is not installed, so this .doc file cannot be converted.");
-  PrivateFolder folder;
+  TemporaryFolder folder(fs::temp_directory_path() / "pryn-doc-XXXXXX");
   fs::path input = folder.path() / "document.doc";
   fs::path output = folder.path() / "out";
   writeFileAtomically(input, doc);

@@ -6,6 +6,8 @@ import { AboutDialog, UnsavedChangesDialog } from "../../../ui/shell/Dialogs";
 import { OpenRecentDialog } from "../../../ui/shell/document-flows/FlowViews";
 import { FloatingMenu } from "../../../ui/common/FloatingMenu";
 import { Wordmark } from "../../../ui/shell/Wordmark";
+import { UpdatePrompt } from "../../../ui/shell/UpdatePrompt";
+import type { UpdateProgress } from "../../../ui/host/host";
 
 let host: HTMLDivElement;
 beforeEach(() => {
@@ -56,6 +58,19 @@ describe("About", () => {
     press("Escape");
     act(() => buttonNamed("Close").click());
     expect(close).toHaveBeenCalledTimes(3);
+  });
+
+  it("names the licence and shows the text packed with the app", async () => {
+    const fetch = vi.fn(async () => new Response("GNU GENERAL PUBLIC LICENSE\nVersion 3"));
+    vi.stubGlobal("fetch", fetch);
+    show(<AboutDialog onClose={() => undefined} />);
+    expect(host.querySelector(".about-copy")!.textContent).toContain("GPL-3.0-or-later");
+    expect(host.textContent).not.toContain("All rights reserved");
+    await act(async () => buttonNamed("Show the licence").click());
+    expect(fetch).toHaveBeenCalledWith("/LICENSE.txt");
+    await vi.waitFor(() =>
+      expect(host.querySelector(".about-licence")!.textContent).toBe("GNU GENERAL PUBLIC LICENSE\nVersion 3"),
+    );
   });
 
   it("opens the site through the host, and in a new context when the host refuses", async () => {
@@ -160,5 +175,48 @@ describe("floating menu placement in the page", () => {
     expect(panel.style.top).toBe(`${anchorTop - 4 - 150}px`);
     size.mockRestore();
     anchor.current.remove();
+  });
+});
+
+describe("update prompt", () => {
+  const update = { currentVersion: "0.5.7", version: "0.6.0", date: "2026-12-01", body: "Faster saves." };
+
+  it("shows the version and notes; only Later closes it, neither Escape nor the backdrop", () => {
+    const later = vi.fn();
+    const steps = { downloadAndInstall: vi.fn(), beforeRestart: vi.fn(), restart: vi.fn() };
+    show(<UpdatePrompt update={update} steps={steps} onLater={later} />);
+    expect(host.querySelector("#update-title")!.textContent).toBe("Update available");
+    expect(host.querySelector(".update-text")!.textContent).toBe("Pryn Write 0.6.0 is ready to install.");
+    expect(host.querySelector(".update-notes")!.textContent).toBe("Faster saves.");
+    press("Escape");
+    mouseDown(host.querySelector(".modal-backdrop")!);
+    expect(later).not.toHaveBeenCalled();
+    act(() => buttonNamed("Later").click());
+    expect(later).toHaveBeenCalledTimes(1);
+  });
+
+  it("reads Installing… and hides Later while installing, and shows a failure with Later back", async () => {
+    let fail: (reason: unknown) => void = () => undefined;
+    const steps = {
+      downloadAndInstall: vi.fn((onProgress: (progress: UpdateProgress) => void) => {
+        onProgress({ event: "Started", data: { contentLength: null } });
+        return new Promise<void>((_done, reject) => (fail = reject));
+      }),
+      beforeRestart: vi.fn(),
+      restart: vi.fn(),
+    };
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    show(<UpdatePrompt update={{ ...update, body: "" }} steps={steps} onLater={() => undefined} />);
+    expect(host.querySelector(".update-notes")).toBeNull();
+    await act(async () => buttonNamed("Install update").click());
+    const install = buttonNamed("Installing…");
+    expect(install.disabled).toBe(true);
+    expect(host.querySelector(".update-status")!.textContent).toBe("Downloading…");
+    expect(buttonNamed("Later")).toBeUndefined();
+    await act(async () => fail({ reason: "disk full" }));
+    expect(host.querySelector(".update-error")!.textContent).toBe("disk full");
+    expect(host.querySelector(".update-status")).toBeNull();
+    expect(buttonNamed("Install update").disabled).toBe(false);
+    expect(buttonNamed("Later")).toBeDefined();
   });
 });
