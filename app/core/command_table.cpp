@@ -239,8 +239,9 @@ std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, boo
 }
 
 void registerCommands(CommandChannel& channel, ExitGuard& exitGuard, BlobStore& blobs, bool automation,
-                                     MainLoopPost post, std::shared_ptr<UpdateService> updates) {
-  if (!updates) updates = std::make_shared<UpdateService>(std::nullopt);
+                      EventSink events, MainLoopPost post, std::shared_ptr<UpdateService> updates) {
+  for (CommandRow& row :
+       commandTable(exitGuard, blobs, automation, std::move(events), std::move(post), std::move(updates))) {
     if (row.automationOnly && !automation) continue;
     std::visit(
         [&](auto& handler) {
