@@ -3,13 +3,13 @@
 // ends with at most d edits. The table walk's choice at (x, y) — delete when
 // that keeps the script shortest — reads layer d - 1 at the diagonals k ± 1,
 // so the walk needs the layers in the reverse of the order they are computed:
-// every c-th layer is kept, and each run of c layers is computed again from
-// its checkpoint when the walk reaches it, keeping only the diagonals the
-// walk can still reach (it moves one diagonal per edit).
+// every c-th layer is kept (c near D^(2/3)), and each run of c layers is
+// computed again from its checkpoint when the walk reaches it, only over the
+// diagonals the walk can still reach (it moves one diagonal per edit). One
+// full pass of Myers' work, O((n + m) · D), plus O(D^(5/3)) for the walk.
 #include "helpers/compare_diff.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <string>
 
@@ -19,8 +19,21 @@ namespace pryn::helpers {
 namespace {
 
 using Position = std::int64_t;
-using Layer = std::vector<Position>;
-constexpr Position kUnreached = std::numeric_limits<Position>::max();
+using Value = std::int32_t;  // a stored x; token lists stay below 2^31 (see shortestEdits)
+constexpr Value kUnreached = std::numeric_limits<Value>::max();
+
+// Part of layer d: the diagonals lowestDiagonal(d) + 2 · i for the indices i
+// from `first` on.
+struct LayerPart {
+  Position d = 0;
+  Position first = 0;
+  std::vector<Value> values;
+
+  Value atIndex(Position index) const {
+    const Position offset = index - first;
+    return offset < 0 || offset >= static_cast<Position>(values.size()) ? kUnreached : values[offset];
+  }
+};
 
 // The two lists after their common start, which the walk always keeps.
 class ReverseLayers {
@@ -28,35 +41,36 @@ class ReverseLayers {
   ReverseLayers(const std::uint32_t* oldTokens, Position oldSize, const std::uint32_t* newTokens, Position newSize)
       : a_(oldTokens), b_(newTokens), n_(oldSize), m_(newSize), endDiagonal_(oldSize - newSize) {}
 
-  Layer first() const { return {slideBack(n_, m_)}; }
+  LayerPart first() const { return {0, 0, {static_cast<Value>(slideBack(n_, m_))}}; }
 
-  // Layer d from layer d - 1: diagonal k (index i) is reached from k + 1 by a
-  // deletion and from k - 1 by an insertion, then slides back over equal tokens.
-  Layer next(const Layer& previous, Position d) const {
-    Layer layer(static_cast<std::size_t>(d) + 1, kUnreached);
-    for (Position i = 0; i <= d; ++i) {
+  // The indices from..to of the layer above `below`, which must hold from - 1
+  // to `to`: diagonal k (index i) is reached from k + 1 (index i below) by a
+  // deletion and from k - 1 (index i - 1) by an insertion, then slides back
+  // over equal tokens.
+  void next(const LayerPart& below, Position from, Position to, LayerPart& out) const {
+    const Position d = below.d + 1;
+    out.d = d;
+    out.first = from;
+    out.values.assign(static_cast<std::size_t>(std::max<Position>(0, to - from + 1)), kUnreached);
+    for (Position i = from; i <= to; ++i) {
       const Position k = lowestDiagonal(d) + 2 * i;
       if (k < -m_ || k > n_) continue;
       Position best = kUnreached;
-      if (i < d && previous[i] != kUnreached && previous[i] >= 1) best = previous[i] - 1;
-      if (i >= 1 && previous[i - 1] != kUnreached && previous[i - 1] - k >= 0) best = std::min(best, previous[i - 1]);
-      if (best != kUnreached) layer[i] = slideBack(best, best - k);
+      if (const Value x = below.atIndex(i); i < d && x != kUnreached && x >= 1) best = x - 1;
+      if (const Value x = below.atIndex(i - 1); i >= 1 && x != kUnreached && x - k >= 0) best = std::min<Position>(best, x);
+      if (best != kUnreached) out.values[static_cast<std::size_t>(i - from)] = static_cast<Value>(slideBack(best, best - k));
     }
-    return layer;
   }
 
   Position lowestDiagonal(Position d) const { return endDiagonal_ - d; }
 
-  // The smallest x on diagonal k within `layer` (d), or kUnreached.
-  Position at(const Layer& layer, Position firstIndex, Position d, Position k) const {
-    const Position offset = k - lowestDiagonal(d);
-    if (offset < 0 || offset % 2 != 0) return kUnreached;
-    const Position index = offset / 2 - firstIndex;
-    if (index < 0 || index >= static_cast<Position>(layer.size())) return kUnreached;
-    return layer[index];
+  // The smallest x on diagonal k within `part`, or kUnreached.
+  Value at(const LayerPart& part, Position k) const {
+    const Position offset = k - lowestDiagonal(part.d);
+    return offset < 0 || offset % 2 != 0 ? kUnreached : part.atIndex(offset / 2);
   }
 
-  bool reachesStart(const Layer& layer, Position d) const { return at(layer, 0, d, 0) == 0; }
+  bool reachesStart(const LayerPart& layer) const { return at(layer, 0) == 0; }
 
   bool same(Position x, Position y) const { return a_[x] == b_[y]; }
   Position oldSize() const { return n_; }
@@ -73,51 +87,66 @@ class ReverseLayers {
   Position n_, m_, endDiagonal_;
 };
 
-Position editDistance(const ReverseLayers& layers, std::size_t maxEdits) {
-  Layer layer = layers.first();
-  Position d = 0;
-  while (!layers.reachesStart(layer, d)) {
-    if (static_cast<std::size_t>(d) >= maxEdits) {
+// Every spacing-th full layer up to the one that reaches the start. The
+// spacing doubles as the layers grow, staying near D^(2/3), so the kept
+// layers hold about D^(4/3) values.
+struct Checkpoints {
+  std::vector<LayerPart> layers;  // layers 0, spacing, 2 · spacing, …
+  Position spacing = 1;
+  Position distance = 0;          // the number of edits of the shortest script
+};
+
+Checkpoints reverseLayers(const ReverseLayers& layers, std::size_t maxEdits) {
+  Checkpoints kept;
+  LayerPart layer = layers.first(), above;
+  for (;;) {
+    if (layer.d % kept.spacing == 0) kept.layers.push_back(layer);
+    if (layers.reachesStart(layer)) break;
+    if (static_cast<std::size_t>(layer.d) >= maxEdits) {
       throw UserError("The documents differ in more than " + std::to_string(maxEdits) +
                       " words and spaces, too many to compare.");
     }
-    layer = layers.next(layer, ++d);
+    layers.next(layer, 0, layer.d + 1, above);
+    std::swap(layer, above);
+    while (kept.spacing * kept.spacing * kept.spacing < layer.d * layer.d) {
+      kept.spacing *= 2;
+      std::erase_if(kept.layers, [&kept](const LayerPart& part) { return part.d % kept.spacing != 0; });
+    }
   }
-  return d;
+  kept.distance = layer.d;
+  return kept;
 }
 
-// Layers from..to computed from the full layer `from`, each cut to the
-// diagonals within reach of the walk, which stands on diagonal `diagonal` of
-// layer to + 1.
+// The layers from a checkpoint up to `top`, computed again for the walk, which
+// stands on `diagonal` of layer top + 1 and moves one diagonal per edit: of
+// layer l only the diagonals within top - l + 1 of it are needed, and those
+// need one more on each side from the layer below.
 class LayerBlock {
  public:
   LayerBlock() = default;
-  LayerBlock(const ReverseLayers& layers, Layer start, Position from, Position to, Position diagonal)
-      : from_(from), to_(to) {
-    Layer full = std::move(start);
-    for (Position d = from;; ++d) {
-      const Position reach = to - d + 1;
-      const Position lowest = layers.lowestDiagonal(d);
-      const Position first = std::clamp<Position>((diagonal - reach - lowest) / 2, 0, d + 1);
-      const Position end = std::clamp<Position>((diagonal + reach - lowest) / 2 + 2, first, d + 1);
-      firstIndex_.push_back(first);
-      cut_.emplace_back(full.begin() + first, full.begin() + end);
-      if (d == to) break;
-      full = layers.next(full, d + 1);
+  LayerBlock(const ReverseLayers& layers, const LayerPart& checkpoint, Position top, Position diagonal) {
+    for (Position d = checkpoint.d; d <= top; ++d) {
+      const Position reach = top - d + 1, lowest = layers.lowestDiagonal(d);
+      const Position from = std::clamp<Position>((diagonal - reach - lowest) / 2, 0, d);
+      const Position to = std::clamp<Position>((diagonal + reach - lowest) / 2, -1, d);
+      LayerPart part;
+      if (d == checkpoint.d) {
+        part = {d, from, std::vector<Value>(checkpoint.values.begin() + from, checkpoint.values.begin() + std::max(from, to + 1))};
+      } else {
+        layers.next(parts_.back(), from, to, part);
+      }
+      parts_.push_back(std::move(part));
     }
   }
 
-  bool holds(Position d) const { return !cut_.empty() && d >= from_ && d <= to_; }
+  bool holds(Position d) const { return !parts_.empty() && d >= parts_.front().d && d <= parts_.back().d; }
 
-  Position at(const ReverseLayers& layers, Position d, Position k) const {
-    const auto index = static_cast<std::size_t>(d - from_);
-    return layers.at(cut_[index], firstIndex_[index], d, k);
+  Value at(const ReverseLayers& layers, Position d, Position k) const {
+    return layers.at(parts_[static_cast<std::size_t>(d - parts_.front().d)], k);
   }
 
  private:
-  Position from_ = 0, to_ = -1;
-  std::vector<Layer> cut_;
-  std::vector<Position> firstIndex_;
+  std::vector<LayerPart> parts_;
 };
 
 void append(std::vector<EditRun>& runs, EditKind kind, std::size_t length) {
@@ -131,19 +160,9 @@ void append(std::vector<EditRun>& runs, EditKind kind, std::size_t length) {
 
 // Walks from the start: equal tokens are kept, else a deletion is taken when
 // its point is within d - 1 edits of the ends, else an insertion.
-void walk(const ReverseLayers& layers, Position distance, std::vector<EditRun>& runs) {
-  const Position spacing = std::max<Position>(1, std::llround(std::cbrt(static_cast<double>(distance)) *
-                                                              std::cbrt(static_cast<double>(distance))));
-  std::vector<Layer> checkpoints;
-  Layer layer = layers.first();
-  for (Position d = 0; d < distance; ++d) {
-    if (d % spacing == 0) checkpoints.push_back(layer);
-    layer = layers.next(layer, d + 1);
-  }
-  layer.clear();
-
+void walk(const ReverseLayers& layers, const Checkpoints& checkpoints, std::vector<EditRun>& runs) {
   const Position n = layers.oldSize(), m = layers.newSize();
-  Position x = 0, y = 0, d = distance;
+  Position x = 0, y = 0, d = checkpoints.distance;
   LayerBlock block;
   for (;;) {
     Position kept = 0;
@@ -152,8 +171,8 @@ void walk(const ReverseLayers& layers, Position distance, std::vector<EditRun>& 
     if (x == n && y == m) return;
     const Position below = d - 1, diagonal = x - y;
     if (!block.holds(below)) {
-      const Position from = below / spacing * spacing;
-      block = LayerBlock(layers, checkpoints[static_cast<std::size_t>(below / spacing)], from, below, diagonal);
+      const auto& checkpoint = checkpoints.layers[static_cast<std::size_t>(below / checkpoints.spacing)];
+      block = LayerBlock(layers, checkpoint, below, diagonal);
     }
     if (x < n && block.at(layers, below, diagonal + 1) <= x + 1) {
       append(runs, EditKind::Deleted, 1);
@@ -169,13 +188,16 @@ void walk(const ReverseLayers& layers, Position distance, std::vector<EditRun>& 
 }  // namespace
 
 std::vector<EditRun> shortestEdits(const TokenIds& oldTokens, const TokenIds& newTokens, std::size_t maxEdits) {
+  if (oldTokens.size() >= kUnreached || newTokens.size() >= kUnreached) {
+    throw UserError("The documents are too long to compare.");
+  }
   std::vector<EditRun> runs;
   const auto common = static_cast<std::size_t>(
       std::mismatch(oldTokens.begin(), oldTokens.end(), newTokens.begin(), newTokens.end()).first - oldTokens.begin());
   append(runs, EditKind::Kept, common);
   const ReverseLayers layers(oldTokens.data() + common, static_cast<Position>(oldTokens.size() - common),
                              newTokens.data() + common, static_cast<Position>(newTokens.size() - common));
-  walk(layers, editDistance(layers, maxEdits), runs);
+  walk(layers, reverseLayers(layers, maxEdits), runs);
   return runs;
 }
 

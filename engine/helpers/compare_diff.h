@@ -1,6 +1,6 @@
 #pragma once
 // The shortest edit script between two token lists, in time O((n + m) · D)
-// for D changed tokens and memory that grows with D^(4/3) (not with n · m).
+// for D changed tokens and memory O(n + m + D^(4/3)) (never n · m).
 //
 // The script is the one the longest-common-subsequence table walk gives: from
 // the start, equal tokens are kept; otherwise the old token is deleted when

@@ -25,9 +25,9 @@ std::string_view tagReplacement(std::string_view tag) {
   }
   static constexpr std::array<std::string_view, 10> kBlockEnds = {"p", "div", "h1", "h2", "h3",
                                                                   "h4", "h5", "h6", "li", "tr"};
-  static constexpr std::array<std::string_view, 18> kFormatting = {
-      "a", "b", "strong", "i", "em", "u", "s", "strike", "sub", "sup", "span", "code", "mark", "font", "small", "big",
-      "ins", "del"};
+  // Not ins and del: a tracked deletion next to an insertion would join two words.
+  static constexpr std::array<std::string_view, 16> kFormatting = {
+      "a", "b", "strong", "i", "em", "u", "s", "strike", "sub", "sup", "span", "code", "mark", "font", "small", "big"};
   if (name == "br") return closing ? " " : "\n";
   if (closing && std::find(kBlockEnds.begin(), kBlockEnds.end(), name) != kBlockEnds.end()) return "\n\n";
   if (std::find(kFormatting.begin(), kFormatting.end(), name) != kFormatting.end()) return "";
