@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii.h"
+#include "base/files.h"
 #include "cli_command.h"
 #include "convert_command.h"
 #include "doc/html.h"
@@ -34,8 +36,14 @@ int run(const std::vector<std::string>& args) {
   }
   if (files.size() != 2 || output.empty()) throw UsageError{"expected the old and the new file, and -o OUT"};
   const fs::path newer = files[1];
-  const std::string comparison = helpers::comparisonHtml(documentHtml(files[0]), documentHtml(newer));
-  writeDocumentFile(doc::parseDocumentHtml(comparison), output, {}, newer.stem().string());
+  const fs::path target = output;
+  std::string comparison = helpers::comparisonHtml(documentHtml(files[0]), documentHtml(newer));
+  // The comparison is document HTML already: written as it is, no document tree is built for it.
+  if (asciiLowered(target.extension().string()) == ".html") {
+    writeFileAtomically(target, comparison);
+  } else {
+    writeDocumentFile(doc::parseDocumentHtml(comparison), target, {}, newer.stem().string());
+  }
   return 0;
 }
 

@@ -20,8 +20,17 @@ RUNS=${BENCH_RUNS:-3}
 source ../measure.sh
 echo "load average before: $(load_average)"
 echo "documents: $(wc -l < "$work/old.tok") and $(wc -l < "$work/new.tok") tokens"
-ours=$(timed "$RUNS" "$pryn" compare "$work/old.html" "$work/new.html" -o "$work/compared.html")
-theirs=$(timed "$RUNS" diff --minimal "$work/old.tok" "$work/new.tok")
+# Times from `timed`; the peak from /usr/bin/time, whose own small process is
+# what the measured one is forked from (a fork of python would count python's
+# memory). diff exits 1 when the files differ, which is no failure here.
+run() {
+  local times
+  times=$(timed "$RUNS" "$@" | awk '{ print $1, $2 }')
+  /usr/bin/time -q -f "%M" -o "$work/peak" "$@" >/dev/null 2>&1 || true
+  echo "$times $(cat "$work/peak")"
+}
+ours=$(run "$pryn" compare "$work/old.html" "$work/new.html" -o "$work/compared.html")
+theirs=$(run diff --minimal "$work/old.tok" "$work/new.tok")
 printf "%-24s %8s %8s %10s\n" "step" "wall s" "cpu s" "peak kB" "pryn compare" $ours "diff --minimal" $theirs
 awk -v ours="$ours" -v theirs="$theirs" 'BEGIN {
   split(ours, o, " "); split(theirs, t, " ")
