@@ -52,7 +52,7 @@ test("tracked typing and Backspace, compare with a Word file, accept all", async
     await menu(app, "review-compare");
     await waitForStatus(app, "Compared with newer.docx");
     const compared = await editorHtml(app);
-    assert.match(compared, /<ins class="track-ins"[^>]*>dog<\/ins>/);
+    assert.match(compared, /<ins class="track-ins"[^>]*>dog <\/ins>sat\./);
     assert.match(compared, /<ins class="track-ins"[^>]*>It left\.<\/ins>/);
     assert.equal(await trackingChecked(app), "true");
     screenshot("comparison");
