@@ -29,12 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ReadDocument {
-  doc::Node document;
-  std::vector<std::string> warnings;
-  std::optional<doc::PageSettings> page;  // the page a Word file sets
-};
-
 struct InputFormat {
   std::string extension;  // lower case, with the dot
   std::function<ReadDocument(const fs::path&, const ConvertOptions&)> read;
@@ -244,21 +238,35 @@ int runConvert(const std::vector<std::string>& allArgs) {
 
 }  // namespace
 
-int convertFile(const fs::path& input, const fs::path& output, const ConvertOptions& options) {
+ReadDocument readDocumentFile(const fs::path& input, const ConvertOptions& options) {
   const InputFormat& reader = formatFor(inputFormats(), input, "read");
-  const OutputFormat& writer = formatFor(outputFormats(), output, "write");
-  if (options.standardFonts && writer.extension != ".pdf") throw UsageError{"--pdf-standard-fonts needs a .pdf output"};
-  ReadDocument read;
   try {
-    read = reader.read(input, options);
+    return reader.read(input, options);
   } catch (const UserError& error) {
     throw UserError("Cannot read " + input.string() + ": " + error.what());
   }
+}
+
+void writeDocumentFile(doc::Node document, const fs::path& output, const doc::PageSettings& page,
+                       const std::string& title) {
+  const OutputFormat& writer = formatFor(outputFormats(), output, "write");
+  writeFileAtomically(output, writer.write(std::move(document), {page, title}));
+}
+
+int convertFile(const fs::path& input, const fs::path& output, const ConvertOptions& options) {
+  formatFor(inputFormats(), input, "read");
+  const OutputFormat& writer = formatFor(outputFormats(), output, "write");
+  if (options.standardFonts && writer.extension != ".pdf") throw UsageError{"--pdf-standard-fonts needs a .pdf output"};
+  ReadDocument read = readDocumentFile(input, options);
   for (const std::string& warning : read.warnings) std::cerr << "pryn convert: warning: " << warning << "\n";
   // Page options win; else the page the input sets, else the defaults.
-  const OutputOptions named{options.page.value_or(read.page.value_or(doc::PageSettings{})), input.stem().string()};
-  const auto write = options.standardFonts ? exporter(convert::ExportFormat::PdfStandardFonts) : writer.write;
-  writeFileAtomically(output, write(std::move(read.document), named));
+  const doc::PageSettings page = options.page.value_or(read.page.value_or(doc::PageSettings{}));
+  if (options.standardFonts) {
+    writeFileAtomically(output, exporter(convert::ExportFormat::PdfStandardFonts)(std::move(read.document),
+                                                                                 {page, input.stem().string()}));
+    return 0;
+  }
+  writeDocumentFile(std::move(read.document), output, page, input.stem().string());
   return 0;
 }
 

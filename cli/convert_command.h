@@ -4,7 +4,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "doc/node.h"
 #include "doc/page_settings.h"
 
 namespace pryn::cli {
@@ -16,6 +18,22 @@ struct ConvertOptions {
   int workers = 2;         // pages read side by side
   std::function<bool(int done, int total)> progress;  // per scanned page read
 };
+
+// A document as read from a file, with what the reading noticed.
+struct ReadDocument {
+  doc::Node document;
+  std::vector<std::string> warnings;
+  std::optional<doc::PageSettings> page;  // the page a Word file sets
+};
+
+// Reads `input` by its extension, as `pryn convert` does. Throws UsageError
+// for an unknown format and UserError naming the input when it cannot be read.
+ReadDocument readDocumentFile(const std::filesystem::path& input, const ConvertOptions& options);
+
+// Writes `document` to `output` atomically, in the format its extension names.
+// Throws UsageError for an unknown format.
+void writeDocumentFile(doc::Node document, const std::filesystem::path& output, const doc::PageSettings& page,
+                       const std::string& title);
 
 // Reads `input` and writes `output`, formats by extension; the reading's
 // warnings go to standard error. Throws UsageError for an unknown format and

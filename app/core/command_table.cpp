@@ -147,6 +147,8 @@ std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, boo
       {"import_file", {{"path", kString}}, BackgroundWork([engine](const json& args) { return engine->importFile(args); })},
       {"import_blob", {{"blob", kString}, {"name", kString}},
        BackgroundWork([engine](const json& args) { return engine->importBlob(args); })},
+      {"compare_file", {{"path", kString}, {"html", kString}},
+       BackgroundWork([engine](const json& args) { return engine->compareFile(args); })},
       {"export_document",
        {{"doc", ArgType::Object}, {"settings", ArgType::Object, true}, {"format", kString}, {"title", kString, true}},
        BackgroundWork([engine](const json& args) { return engine->exportDocument(args); })},

@@ -17,6 +17,7 @@
 #include "convert/import/import_dispatcher.h"
 #include "convert/pdf_side/pdf_side.h"
 #include "convert/rebuild/rebuild_json.h"
+#include "helpers/compare_html.h"
 #include "ocr/ocr_engine.h"
 #include "doc/page_settings.h"
 #include "pdf/pdf_marks.h"
@@ -302,6 +303,13 @@ json EngineCalls::importFile(const json& args) {
 json EngineCalls::importBlob(const json& args) {
   auto bytes = blobs_.require(text(args, "blob"));
   return importBytes(text(args, "name"), *bytes, blobs_);
+}
+
+json EngineCalls::compareFile(const json& args) {
+  const std::string& path = text(args, "path");
+  const std::string name = fileNameOf(path);
+  convert::ImportResult newer = convert::importFile(name, services::readFileBytes(path), importOptions(name));
+  return json{{"html", helpers::comparisonHtml(text(args, "html"), newer.html)}, {"warnings", std::move(newer.warnings)}};
 }
 
 json EngineCalls::exportDocument(const json& args) {

@@ -7,6 +7,10 @@
 //   result; pdfData is the handle of a JSON blob {pdfRuns, pdfImages}, present
 //   only for a PDF with scanned pages (what a later OCR pass needs). Fails with
 //   the dispatcher's message (for example the unsupported-file text).
+// - compare_file {path, html} → {html, warnings}: the file at `path`
+//   imported as import_file does (a PDF is rebuilt), compared with the
+//   document HTML `html` (helpers/compare_html.h); warnings are the import's.
+//   Fails with the import's message or the compare's bound.
 // - export_document {doc, settings?, format, title?} → {blob, size}: the
 //   document JSON as "docx", "pdf", "txt" or "prynshow" bytes (the Pryn Show
 //   file titled `title`, with the fonts it uses read from the system), held in
@@ -55,6 +59,7 @@ class EngineCalls {
 
   json importFile(const json& args);
   json importBlob(const json& args);
+  json compareFile(const json& args);
   json exportDocument(const json& args);
   json pdfOpen(const json& args);
   json pdfRenderPage(const json& args);

@@ -1,4 +1,4 @@
-// `pryn convert` writing the export formats, run as a user runs it.
+// `pryn convert` writing the export formats, and `pryn compare`, run as a user runs them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -54,6 +54,18 @@ TEST_F(ConvertCommand, AFailedExportLeavesTheOldFileAlone) {
   EXPECT_NE(result.output.find("U+2192"), std::string::npos) << result.output;
   EXPECT_EQ(readText(dir / "out.pdf"), "the old file");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "no temporary file is left";
+}
+
+TEST_F(ConvertCommand, CompareWritesTheChangesAsWordRevisions) {
+  writeText(dir / "old.html", "<p>The cat sat.</p>");
+  writeText(dir / "new.html", "<p>The dog sat.</p><p>Then it left.</p>");
+  CommandResult result = runCommand("'" + kPryn + "' compare " + path("old.html") + " " + path("new.html") + " -o " + path("diff.docx"));
+  ASSERT_EQ(result.status, 0) << result.output;
+  const std::string body = zipContents(readWholeFile(dir / "diff.docx"))["word/document.xml"];
+  for (const char* expected : {"<w:delText xml:space=\"preserve\">cat</w:delText>", ">dog</w:t>", ">Then it left.</w:t>"}) {
+    EXPECT_NE(body.find(expected), std::string::npos) << expected << " in\n" << body;
+  }
+  EXPECT_EQ(runCommand("'" + kPryn + "' compare " + path("old.html") + " -o " + path("x.html")).status, 2);
 }
 
 TEST_F(ConvertCommand, BadPageOptionsAreUsageErrors) {

@@ -1,6 +1,8 @@
 // Our Word files read back through the program's own DOCX import.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "convert/export/docx_export.h"
 #include "convert/import/docx_import.h"
 #include "doc/html.h"
@@ -39,6 +41,19 @@ const Json* findText(const Json& node, const std::string& value) {
   return nullptr;
 }
 
+Json marksOfText(const Json& document, const std::string& value) {
+  const Json* found = findText(document, value);
+  EXPECT_NE(found, nullptr) << value << " missing from " << document.dump();
+  return found ? found->value("marks", Json::array()) : Json::array();
+}
+
+bool hasMark(const Json& marks, const std::string& type) {
+  for (const Json& mark : marks) {
+    if (nodeType(mark) == type) return true;
+  }
+  return false;
+}
+
 TEST(DocxRoundTrip, TextHeadingsListsAndTablesComeBack) {
   auto item = [](const std::string& value) { return node("listItem", {paragraph(value)}); };
   Json document = documentOf({
@@ -73,17 +88,7 @@ TEST(DocxRoundTrip, MarksFontsSizesAndColoursComeBack) {
                               text(" under", {{{"type", "underline"}}}), text(" struck", {{{"type", "strike"}}}),
                               text(" styled", {style})});
   Json back = roundTrip(documentOf({node("paragraph", content)}));
-  auto marksOf = [&back](const std::string& value) {
-    const Json* found = findText(back, value);
-    EXPECT_NE(found, nullptr) << value << " missing from " << back.dump();
-    return found ? found->value("marks", Json::array()) : Json::array();
-  };
-  auto hasMark = [](const Json& marks, const std::string& type) {
-    for (const Json& mark : marks) {
-      if (nodeType(mark) == type) return true;
-    }
-    return false;
-  };
+  auto marksOf = [&back](const std::string& value) { return marksOfText(back, value); };
   EXPECT_TRUE(hasMark(marksOf("bold"), "bold"));
   EXPECT_TRUE(hasMark(marksOf(" italic"), "italic"));
   EXPECT_TRUE(hasMark(marksOf(" under"), "underline"));
@@ -94,6 +99,22 @@ TEST(DocxRoundTrip, MarksFontsSizesAndColoursComeBack) {
   EXPECT_NE(attrs.value("fontFamily", "").find("Courier New"), std::string::npos) << attrs.dump();
   EXPECT_EQ(attrs.value("fontSize", ""), "14pt") << attrs.dump();
   EXPECT_EQ(attrs.value("color", ""), "#8a1f11") << attrs.dump();
+}
+
+// Tracked changes leave as Word revisions with an author and a date, and come back as marks.
+TEST(DocxRoundTrip, TrackedChangesComeBackAsMarks) {
+  Json document = documentOf({node("paragraph", {text("kept "), text("gone", {{{"type", "deletion"}}}),
+                                                 text("added", Json::array({{{"type", "insertion"}}, {{"type", "bold"}}}))})});
+  const std::string xml = zipContents(exportDocx(document))["word/document.xml"];
+  const std::regex revision(R"(<w:(ins|del) w:id="\d+" w:author="Pryn Write" w:date="\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ">)");
+  EXPECT_EQ(std::distance(std::sregex_iterator(xml.begin(), xml.end(), revision), std::sregex_iterator()), 2) << xml;
+  EXPECT_NE(xml.find(R"(<w:delText xml:space="preserve">gone</w:delText>)"), std::string::npos) << xml;
+
+  Json back = roundTrip(document);
+  EXPECT_TRUE(hasMark(marksOfText(back, "gone"), "deletion")) << back.dump();
+  EXPECT_TRUE(hasMark(marksOfText(back, "added"), "insertion")) << back.dump();
+  EXPECT_TRUE(hasMark(marksOfText(back, "added"), "bold")) << back.dump();
+  EXPECT_FALSE(hasMark(marksOfText(back, "kept "), "insertion") || hasMark(marksOfText(back, "kept "), "deletion"));
 }
 
 }  // namespace

@@ -87,5 +87,25 @@ TEST(OfficeConsumer, LibreOfficeOpensAndPrintsOurWordFiles) {
   EXPECT_NE(pages.output.find("2"), std::string::npos) << "the page break gives a second page: " << pages.output;
 }
 
+// LibreOffice reads our revisions as tracked changes by "Pryn Write" (its own
+// flat format lists them as changed regions), not as plain or lost text.
+TEST(OfficeConsumer, LibreOfficeSeesOurTrackedChanges) {
+  if (!haveTool("soffice")) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  TempDir dir;
+  Json document = documentOf({node("paragraph", {text("Kept "), text("removed", {{{"type", "deletion"}}}),
+                                                 text("added", {{{"type", "insertion"}}})})});
+  writeFileAtomically(dir / "tracked.docx", exportDocx(document));
+  CommandResult converted = runCommand("cd '" + dir.path().string() + "' && timeout 120 soffice --headless --norestore " +
+                                       "-env:UserInstallation=file://" + (dir / "profile").string() +
+                                       " --convert-to fodt --outdir '" + dir.path().string() + "' tracked.docx");
+  ASSERT_EQ(converted.status, 0) << converted.output;
+  const Bytes flat = readWholeFile(dir / "tracked.fodt");
+  const std::string xml(flat.begin(), flat.end());
+  EXPECT_NE(xml.find("<text:insertion>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<text:deletion>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<dc:creator>Pryn Write</dc:creator>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("removed"), std::string::npos) << "the deleted text is kept in the change record";
+}
+
 }  // namespace
 }  // namespace pryn::convert

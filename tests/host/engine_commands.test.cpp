@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "../support/temp_dir.h"
 #include "base/files.h"
 #include "convert/import/import_dispatcher.h"
 #include "core/blob_store.h"
@@ -88,6 +89,20 @@ TEST_F(EngineCommands, RebuildsAPdfWithItsStatusFields) {
   ASSERT_TRUE(rebuilt.ok) << rebuilt.error;
   EXPECT_EQ(rebuilt.result["kind"], "pdf");
   EXPECT_NE(rebuilt.result["html"].get<std::string>().find("Dear reader"), std::string::npos);
+}
+
+TEST_F(EngineCommands, ComparesTheDocumentWithARebuiltPdf) {
+  testing::TempDir dir;
+  writeFileAtomically(dir / "letter.pdf", twoPagePdf());
+  Reply compared = call("compare_file", {{"path", (dir / "letter.pdf").string()}, {"html", "<p>Dear <em>friend</em></p>"}});
+  ASSERT_TRUE(compared.ok) << compared.error;
+  const std::string html = compared.result["html"];
+  EXPECT_EQ(html.rfind("<p>Dear <del class=\"track-del\">friend</del><ins class=\"track-ins\">reader</ins></p>", 0), 0)
+      << html;
+
+  Reply missing = call("compare_file", {{"path", (dir / "gone.docx").string()}, {"html", "<p></p>"}});
+  EXPECT_FALSE(missing.ok);
+  EXPECT_NE(missing.error.find("gone.docx"), std::string::npos) << missing.error;
 }
 
 TEST_F(EngineCommands, OpensAndRendersPdfPagesAsPngBlobs) {

@@ -244,8 +244,7 @@ TEST(MenuTable, ItemsOfFeaturesStillToComeAreDisabledWithAReason) {
     }
   }
   EXPECT_EQ(unavailable, (std::vector<std::string>{"file-new-template", "file-mail-merge", "format-untable",
-                                                   "format-avrel-resume", "review-track-changes", "review-accept-all",
-                                                   "review-reject-all", "review-compare", "help-tips"}));
+                                                   "format-avrel-resume", "help-tips"}));
 }
 
 TEST(MenuTable, AcceleratorsInGtkForm) {

@@ -8,6 +8,7 @@ import { NodeSelection, TextSelection, type Command, type EditorState } from "pr
 import { displayedLayout, layoutAttrSpecs, TEXT_ALIGNS, type ParagraphLayout, type TextAlign } from "./paragraph-layout";
 import { SHAPE_KINDS, type ShapeKind } from "./shape-attrs";
 import { schema } from "./schema";
+import { acceptAllChanges, rejectAllChanges, setTrackChanges } from "./track-changes";
 
 export type TextStyleName = "fontFamily" | "fontSize" | "color" | "backgroundColor";
 
@@ -299,4 +300,7 @@ export const namedCommands: Record<string, CommandFactory> = {
   setLink: (href: string) => setLink(href),
   unsetLink: () => unsetLink,
   setHorizontalRule: () => insertBlock(() => schema.nodes.horizontalRule.create()),
+  setTrackChanges: (on: boolean) => setTrackChanges(on),
+  acceptAllChanges: () => acceptAllChanges,
+  rejectAllChanges: () => rejectAllChanges,
 };

@@ -3,12 +3,15 @@
 // and page colours stay in the application's style sheet; these rules only use
 // its variables with fallbacks. The root isolates its stacking so images
 // behind the text stay above the page's background.
+import { DELETED_BACKGROUND, INSERTED_BACKGROUND } from "./track-changes";
 
 const EDITOR_CSS = `
 .ProseMirror { position: relative; isolation: isolate; word-wrap: break-word; white-space: pre-wrap; white-space: break-spaces; font-variant-ligatures: none; font-feature-settings: "liga" 0; }
 .ProseMirror pre { white-space: pre-wrap; }
 .ProseMirror u, .ProseMirror s { text-decoration-color: transparent; }
 .ProseMirror li { position: relative; }
+.ProseMirror ins.track-ins { background: ${INSERTED_BACKGROUND}; color: inherit; text-decoration: underline; }
+.ProseMirror del.track-del { background: ${DELETED_BACKGROUND}; color: inherit; text-decoration: line-through; }
 .ProseMirror-hideselection *::selection { background: transparent; }
 .ProseMirror-hideselection { caret-color: transparent; }
 .ProseMirror [draggable][contenteditable=false] { user-select: text; }

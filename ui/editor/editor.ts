@@ -7,13 +7,14 @@
  * - `onUpdate({ docJSON, text })`: after every change of the document made by
  *   editing (not after `setContent`, unless asked); `docJSON` is the document's
  *   JSON form, `text` its plain text with blocks separated by a blank line.
- * - `onSelectionChange()`: after the selection or the document changed.
+ * - `onSelectionChange()`: after the selection, the document or the tracking flag changed.
  * - `editable`: false shows the document read-only (default true).
  *
  * The returned `PrynEditor`:
  * - `view`: the ProseMirror view (its state, schema and dispatch).
  * - `setContent(html, { emitUpdate })`: replaces the document with parsed HTML
- *   and starts a fresh undo history; emits no update unless `emitUpdate`.
+ *   and starts a fresh undo history (the tracking flag stays as it was); emits
+ *   no update unless `emitUpdate`.
  * - `getJSON()` / `getHTML()`: the document's JSON form and its document HTML.
  * - `focus()`, `destroy()`.
  * - `run(name, ...args)`: runs a named command (see `namedCommands` in
@@ -22,7 +23,8 @@
  *   unset forms, clearMarks, setTextAlign, setParagraph, setHeading,
  *   toggleHeading, toggle lists, liftListItem, sinkListItem, setPageBreak,
  *   setSectionBreak, setColumnBreak, insertShape, setImage, updateAttributes,
- *   setParagraphLayout, setLink, unsetLink); answers whether it applied. Unknown
+ *   setParagraphLayout, setLink, unsetLink, setTrackChanges, acceptAllChanges,
+ *   rejectAllChanges); answers whether it applied. Unknown
  *   names and commands that do not apply answer false.
  */
 import type { Node as ProseNode } from "prosemirror-model";
@@ -44,6 +46,7 @@ import { placeholder } from "./plugins/placeholder";
 import { readableInk } from "./plugins/readable-ink";
 import { trailingParagraph } from "./plugins/trailing-paragraph";
 import { writingLints } from "./plugins/writing-lints";
+import { isTracking, trackChanges, withTrackingOf } from "./track-changes";
 import { ImageView } from "./views/image-view";
 import { ShapeView } from "./views/shape-view";
 import { TabView, tabWidths } from "./views/tab-view";
@@ -73,6 +76,8 @@ export interface PrynEditor {
 /** The editor's plugins, in the order its features are configured. */
 export function editorPlugins(): Plugin[] {
   return [
+    // First, so that typed text is tracked before any input rule rewrites it.
+    trackChanges(),
     editorInputRules(schema),
     objectKeys(),
     ...editorKeys(schema),
@@ -122,14 +127,15 @@ export function createEditor(mount: HTMLElement, options: EditorOptions = {}): P
       const before = view.state;
       view.updateState(before.apply(tr));
       if (!view.state.doc.eq(before.doc)) emitUpdate(view.state.doc);
-      if (!view.state.selection.eq(before.selection) || !view.state.doc.eq(before.doc)) options.onSelectionChange?.();
+      const changed = !view.state.selection.eq(before.selection) || !view.state.doc.eq(before.doc);
+      if (changed || isTracking(view.state) !== isTracking(before)) options.onSelectionChange?.();
     },
   });
 
   const editor: PrynEditor = {
     view,
     setContent(html, { emitUpdate: emit = false } = {}) {
-      view.updateState(stateFor(html));
+      view.updateState(withTrackingOf(view.state, stateFor(html)));
       if (emit) emitUpdate(view.state.doc);
       options.onSelectionChange?.();
     },

@@ -79,6 +79,11 @@ export const releaseBlob = (blob: string) => invoke<null>("release_blob", { blob
 // The engine (callers type the results: ui/convert/engine.ts)
 export const importFile = <T>(path: string) => invoke<T>("import_file", { path });
 export const importBlob = <T>(blob: string, name: string) => invoke<T>("import_blob", { blob, name });
+export interface Comparison {
+  html: string;
+  warnings: string[];
+}
+export const compareFile = (path: string, html: string) => invoke<Comparison>("compare_file", { path, html });
 export const exportDocument = (doc: unknown, settings: unknown, format: string, title: string) =>
   invoke<HostBlob>("export_document", { doc, settings, format, title });
 export const pdfOpen = <T>(source: { blob: string } | { path: string }) => invoke<T>("pdf_open", source);

@@ -15,6 +15,7 @@ import type { PrynEditor } from "../editor/editor";
 import { editorText, insertImage, insertPlainParagraphs, readAsDataUrl } from "./editorActions";
 import { EditorHost } from "./EditorHost";
 import { createDocumentFlows, READING_SCANNED } from "./flows";
+import { registerReviewActions } from "./reviewActions";
 import type { DocumentChange, DocumentFlows, PdfSource } from "./flows";
 import { ImportNotes, OpenRecentDialog, OriginalPdfBanner, ScannedBanner } from "./document-flows/FlowViews";
 import { documentJsonOfHtml } from "../editor/dialect";
@@ -119,6 +120,15 @@ export function App() {
         usePageSettings: (settings) => setPageSettings({ ...DEFAULT_PAGE_SETTINGS, ...settings } as PageSettings),
         synced: (path) => sharedFolder.synced(path),
         desktop,
+      }),
+    [],
+  );
+
+  useMemo(
+    () =>
+      registerReviewActions({
+        status: (text) => applyDocumentChange({ status: text }),
+        error: (text) => applyDocumentChange({ error: text }),
       }),
     [],
   );

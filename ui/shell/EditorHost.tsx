@@ -14,6 +14,7 @@ import { ReviewPanel } from "../editor/proofing/ReviewPanel";
 import { LintPopover } from "../editor/proofing/LintPopover";
 import { useSentenceRewrite } from "../editor/proofing/useSentenceRewrite";
 import { ImproveDialog } from "./ImproveDialog";
+import { isTracking } from "../editor/track-changes";
 
 type EditorHostAction = (editor: PrynEditor) => void;
 const editorHostActions = new Map<string, EditorHostAction>();
@@ -139,7 +140,7 @@ export function EditorHost(props: EditorHostProps) {
     rewriteAvailable: rewriteState.improveAvailable,
     onRewrite: () => rewrite.startImprove(),
     hasTable: false,
-    tracking: false,
+    tracking: editor ? isTracking(editor.view.state) : false,
     ...Object.fromEntries(
       (
         [

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 
 #include "base/data_url.h"
@@ -27,6 +28,16 @@ constexpr std::string_view kTableLine = R"(w:val="single" w:sz="4" w:space="0" w
 // integers the package's schema accepts.
 constexpr double kMaxInches = 22;
 
+// The moment of the export as Word dates its revisions ("2026-12-13T09:30:00Z").
+std::string utcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
 long long rounded(double value) { return static_cast<long long>(std::floor(value + 0.5)); }
 
 int inchesToTwips(double inches) { return doc::inchesToTwips(std::clamp(inches, -kMaxInches, kMaxInches)); }
@@ -47,12 +58,13 @@ std::string shading(std::string_view fill) {
   return R"(<w:shd w:val="clear" w:color="auto" w:fill=")" + std::string(fill) + "\"/>";
 }
 
-std::string textRun(std::string_view text, const std::string& properties = {}) {
+// `element` is w:t, or w:delText for text inside a deletion.
+std::string textRun(std::string_view text, const std::string& properties = {}, std::string_view element = "w:t") {
   std::string run = "<w:r>";
   if (!properties.empty()) run += "<w:rPr>" + properties + "</w:rPr>";
-  run += R"(<w:t xml:space="preserve">)";
+  run += "<" + std::string(element) + R"( xml:space="preserve">)";
   appendXmlEscaped(run, text);
-  return run + "</w:t></w:r>";
+  return run + "</" + std::string(element) + "></w:r>";
 }
 
 // Paragraph properties in the order the package schema wants them.
@@ -272,11 +284,12 @@ class BodyWriter {
       DepthGuard guard(depth_);
       std::string_view type = nodeType(child);
       if (type == "text") {
-        xml += linked(child, textRun(nodeText(child), runProperties(child)));
+        const std::string_view element = findMark(child, "deletion") ? "w:delText" : "w:t";
+        xml += linked(child, revised(child, textRun(nodeText(child), runProperties(child), element)));
       } else if (type == "hardBreak") {
-        xml += "<w:r><w:br/></w:r>";
+        xml += revised(child, "<w:r><w:br/></w:r>");
       } else if (type == "tab") {
-        xml += "<w:r><w:tab/></w:r>";
+        xml += revised(child, "<w:r><w:tab/></w:r>");
       } else if (type == "image") {
         xml += picture(child).value_or("");
       } else {
@@ -284,6 +297,16 @@ class BodyWriter {
       }
     }
     return xml;
+  }
+
+  // A tracked insertion or deletion becomes a Word revision around the run
+  // (whose deleted text the caller wrote as w:delText).
+  std::string revised(const Json& node, const std::string& run) {
+    const bool inserted = findMark(node, "insertion") != nullptr;
+    if (!inserted && findMark(node, "deletion") == nullptr) return run;
+    const std::string element = inserted ? "w:ins" : "w:del";
+    return "<" + element + attribute("w:id", ++revisions_) + R"( w:author="Pryn Write" w:date=")" + revisionDate_ +
+           "\">" + run + "</" + element + ">";
   }
 
   // The run inside a hyperlink when the text carries a link the editor allows.
@@ -568,6 +591,8 @@ class BodyWriter {
   const PageGeometry& page_;
   DocxBody& body_;
   int depth_ = 0;
+  long long revisions_ = 0;
+  const std::string revisionDate_ = utcNow();
 };
 
 std::string sectionProperties(const PageGeometry& page) {

@@ -68,6 +68,18 @@ describe("improving a sentence", () => {
     expect(text()).toBe("One is here. Their are two. Three.");
   });
 
+  it("puts an accepted rewrite in as an ordinary edit while changes are tracked", async () => {
+    const { model, pending } = scriptedModel();
+    setUp("<p>One. <ins>Their</ins> are <del>two</del> three.</p>", 8, model);
+    editor.run("setTrackChanges", true);
+    rewrite.startImprove();
+    pending[0].resolve("There are three.");
+    await settle();
+    rewrite.acceptImprove();
+    expect(editor.getHTML()).not.toMatch(/<ins|<del/);
+    expect(text()).toBe("One. There are three.");
+  });
+
   it("cannot accept a refused reply, and shows failures", async () => {
     const { model, pending } = scriptedModel();
     setUp("<p>We met them there.</p>", 2, model);

@@ -8,6 +8,7 @@ import type { Node as ProseNode } from "prosemirror-model";
 import { Plugin, PluginKey, type EditorState } from "prosemirror-state";
 import { Decoration, DecorationSet, type EditorView } from "prosemirror-view";
 import { colourText, parseColour, readableColour, type Rgb } from "../ink-contrast";
+import { DELETED_BACKGROUND, INSERTED_BACKGROUND } from "../track-changes";
 
 interface Paper {
   dark: boolean;
@@ -28,14 +29,23 @@ export function inkStyle(node: ProseNode, paper: Paper, cell: string | null = nu
   const lines: string[] = [];
   let colour: string | null = null;
   let highlight: string | null = null;
+  let tracked: string | null = null;
   for (const mark of node.marks) {
     if (mark.type.name === "underline") lines.push("underline");
     else if (mark.type.name === "strike") lines.push("line-through");
-    else if (mark.type.name === "textStyle") {
+    else if (mark.type.name === "insertion") {
+      lines.push("underline");
+      tracked = INSERTED_BACKGROUND;
+    } else if (mark.type.name === "deletion") {
+      lines.push("line-through");
+      tracked = DELETED_BACKGROUND;
+    } else if (mark.type.name === "textStyle") {
       colour = mark.attrs.color as string | null;
       highlight = mark.attrs.backgroundColor as string | null;
     }
   }
+  // A tracked change's light background is a highlight the text must read on.
+  highlight ??= tracked;
   const declarations: string[] = [];
   if (paper.dark && (colour || highlight || cell)) {
     const background = (highlight && paper.colourOf(highlight)) || (cell && paper.colourOf(cell)) || paper.paper;

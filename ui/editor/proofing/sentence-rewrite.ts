@@ -3,7 +3,8 @@
 // one editing step. Availability is polled so the menu item shows only when a
 // model can answer.
 import type { EditorView } from "prosemirror-view";
-import { insertHtmlContent } from "../toolbar/insert-content";
+import { htmlContentReplacement } from "../toolbar/insert-content";
+import { withoutTrackingMarks } from "../track-changes";
 import { EMPTY_VERDICT, guardRewrite, type GuardResult } from "./fact-guard";
 import { flattenDocument, offsetToPosition, positionToOffset } from "./flattened-text";
 import { improveRange } from "./improve-range";
@@ -90,11 +91,12 @@ export class SentenceRewriteController {
     const view = this.view();
     const improve = this.state.improve;
     if (!view || !improve || improve.busy || improve.error || !improve.guard.accepted) return;
-    if (MARKUP.test(improve.suggestion)) {
-      insertHtmlContent(view, improve.from, improve.to, improve.suggestion);
-    } else {
-      view.dispatch(view.state.tr.insertText(improve.suggestion, improve.from, improve.to).scrollIntoView());
-    }
+    const { from, to, suggestion } = improve;
+    const tr = MARKUP.test(suggestion)
+      ? htmlContentReplacement(view.state, from, to, suggestion)
+      : view.state.tr.insertText(suggestion, from, to);
+    // An accepted rewrite is an ordinary edit, never a tracked change, even while tracking is on.
+    view.dispatch(withoutTrackingMarks(tr, from, tr.mapping.map(to, 1)).scrollIntoView());
     view.focus();
     this.dismissImprove();
   }
