@@ -338,10 +338,11 @@ TEST(DocxExport, RunsCarryMarksAndTextStyle) {
   EXPECT_STREQ(run.child("w:color").attribute("w:val").value(), "8a1f11");
   EXPECT_STREQ(run.child("w:shd").attribute("w:fill").value(), "fff3a0");
   EXPECT_STREQ(run.child("w:vertAlign").attribute("w:val").value(), "superscript");
-  EXPECT_FALSE(package.first("w:p/w:r[2]/w:rPr")) << "a tracked deletion is plain text";
-  EXPECT_TRUE(package.first("w:p/w:r[3]/w:br"));
-  EXPECT_TRUE(package.first("w:p/w:r[4]/w:tab"));
-  EXPECT_EQ(Package::textOf(package.first("w:p")), "styled deletedplain");
+  EXPECT_FALSE(package.first("w:p/w:del/w:r/w:rPr")) << "a tracked deletion of plain text";
+  EXPECT_STREQ(package.first("w:p/w:del/w:r/w:delText").text().get(), " deleted");
+  EXPECT_TRUE(package.first("w:p/w:r[2]/w:br"));
+  EXPECT_TRUE(package.first("w:p/w:r[3]/w:tab"));
+  EXPECT_EQ(Package::textOf(package.first("w:p")), "styledplain") << "deleted text is not body text";
 }
 
 TEST(DocxExport, FontSizesAndFamiliesFollowTheirRules) {
