@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <tuple>
 
 #include "base/text.h"
 #include "doc/schema.h"
@@ -27,43 +28,38 @@ int spanOf(const Node& cell, const char* name) {
 
 bool isCell(const Node& node) { return node.type == "tableCell" || node.type == "tableHeader"; }
 
+// Each cell takes the next free column of its row and occupies its spans;
+// cells starting past the last column a grid may have are left out.
 Grid cellGrid(const Node& table) {
-  Grid grid;
-  std::vector<std::vector<bool>> occupied;
-  auto ensure = [&](size_t rows, size_t columns) {
-    if (grid.size() < rows) {
-      grid.resize(rows);
-      occupied.resize(rows);
-    }
-    for (size_t row = 0; row < rows; ++row) {
-      if (grid[row].size() < columns) {
-        grid[row].resize(columns, nullptr);
-        occupied[row].resize(columns, false);
-      }
-    }
-  };
+  std::vector<std::vector<bool>> occupied;  // per grid row, the columns taken so far
+  std::vector<std::tuple<size_t, size_t, const Node*>> anchors;
+  size_t width = 0;
   size_t row = 0;
   for (const Node& tableRow : table.content) {
     if (tableRow.type != "tableRow") continue;
-    ensure(row + 1, 0);
+    if (occupied.size() <= row) occupied.resize(row + 1);
     size_t column = 0;
     for (const Node& cell : tableRow.content) {
       if (!isCell(cell)) continue;
       while (column < occupied[row].size() && occupied[row][column]) ++column;
-      const size_t colspan = static_cast<size_t>(spanOf(cell, "colspan"));
+      if (column >= kMaxTableSpan) break;
+      const size_t colspan = std::min<size_t>(spanOf(cell, "colspan"), kMaxTableSpan - column);
       const size_t rowspan = static_cast<size_t>(spanOf(cell, "rowspan"));
-      ensure(row + rowspan, column + colspan);
-      for (size_t r = row; r < row + rowspan; ++r) {
-        for (size_t c = column; c < column + colspan; ++c) occupied[r][c] = true;
+      if (occupied.size() < row + rowspan) occupied.resize(row + rowspan);
+      for (size_t spanned = row; spanned < row + rowspan; ++spanned) {
+        std::vector<bool>& taken = occupied[spanned];
+        if (taken.size() < column + colspan) taken.resize(column + colspan, false);
+        std::fill(taken.begin() + static_cast<std::ptrdiff_t>(column),
+                  taken.begin() + static_cast<std::ptrdiff_t>(column + colspan), true);
       }
-      grid[row][column] = &cell;
+      anchors.emplace_back(row, column, &cell);
+      width = std::max(width, column + colspan);
       column += colspan;
     }
     ++row;
   }
-  size_t width = 0;
-  for (const auto& slots : grid) width = std::max(width, slots.size());
-  for (auto& slots : grid) slots.resize(width, nullptr);
+  Grid grid(occupied.size(), std::vector<const Node*>(width, nullptr));
+  for (const auto& [anchorRow, anchorColumn, cell] : anchors) grid[anchorRow][anchorColumn] = cell;
   return grid;
 }
 

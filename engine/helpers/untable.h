@@ -13,8 +13,9 @@
 
 namespace pryn::helpers {
 
-// Spans beyond this many columns or rows are cut to it, so a hostile span
-// cannot make a grid of billions of slots.
+// Spans beyond this many columns or rows are cut to it, and a table's grid
+// has at most this many columns (cells past them are left out), so a hostile
+// table cannot make a grid of billions of slots.
 constexpr int kMaxTableSpan = 1000;
 
 // The page width in inches (landscape swaps the sides) less the left and right

@@ -142,6 +142,10 @@ TEST(Untable, HostileSpansAreBounded) {
   const Node result = untableDocument(document, kLetterWidth);
   ASSERT_EQ(result.content.size(), 1u);
   EXPECT_EQ(result.content[0].attrs["tabStops"].size(), static_cast<size_t>(kMaxTableSpan - 1));
+
+  Node wideRow{.type = "tableRow", .content = std::vector<Node>(kMaxTableSpan + 5, Node{.type = "tableCell"})};
+  Node wide{.type = "doc", .content = {Node{.type = "table", .content = {wideRow}}}};
+  EXPECT_EQ(untableDocument(wide, kLetterWidth).content[0].attrs["tabStops"].size(), static_cast<size_t>(kMaxTableSpan - 1));
 }
 
 TEST(Preview, FitsCellsToColumnsAndListsTheWholeDocument) {
