@@ -15,8 +15,8 @@ import { LintPopover } from "../editor/proofing/LintPopover";
 import { useSentenceRewrite } from "../editor/proofing/useSentenceRewrite";
 import { ImproveDialog } from "./ImproveDialog";
 import { isTracking } from "../editor/track-changes";
-import { convertTables, formatAsResume, hasTable, previewUntable, type UntablePreview } from "../editor/document-helpers";
-import { UntableDialog } from "./UntableDialog";
+import { hasTable } from "../editor/document-helpers";
+import { useDocumentHelpers } from "./useDocumentHelpers";
 
 type EditorHostAction = (editor: PrynEditor) => void;
 const editorHostActions = new Map<string, EditorHostAction>();
@@ -94,22 +94,13 @@ export function EditorHost(props: EditorHostProps) {
   callbacks.current = props;
   const { aid, state: aidState } = useWritingAid(editor);
   const { rewrite, state: rewriteState } = useSentenceRewrite(editor);
-  const [untable, setUntable] = useState<UntablePreview | null>(null);
-
-  // Untable and Avrel Resume send the document to the engine; a failure says why in the status bar.
-  const wholeDocument = (work: (editor: PrynEditor) => Promise<void>) => (current: PrynEditor) => {
-    work(current).catch((failure: unknown) =>
-      callbacks.current.onNotice(failure instanceof Error ? failure.message : String(failure)),
-    );
-  };
+  const helpers = useDocumentHelpers(
+    editor,
+    () => callbacks.current.pageSettings,
+    (message) => callbacks.current.onNotice(message),
+  );
   const ownActions = useRef<Record<string, EditorHostAction>>({});
-  ownActions.current = {
-    "format-untable": wholeDocument(async (current) => {
-      if (!hasTable(current.view.state.doc)) return;
-      setUntable(await previewUntable(current.view, callbacks.current.pageSettings));
-    }),
-    "format-avrel-resume": wholeDocument((current) => formatAsResume(current.view, callbacks.current.pageSettings)),
-  };
+  ownActions.current = helpers.actions;
   const actionFor = (id: string) => ownActions.current[id] ?? editorHostActions.get(id);
 
   useEffect(() => {
@@ -207,17 +198,7 @@ export function EditorHost(props: EditorHostProps) {
         }
       />
       <LintPopover editor={editor} aid={aid} state={aidState} />
-      {untable && (
-        <UntableDialog
-          tables={untable.tables}
-          preview={untable.preview}
-          onCancel={() => setUntable(null)}
-          onConvert={() => {
-            setUntable(null);
-            if (editor) wholeDocument((current) => convertTables(current.view, callbacks.current.pageSettings, untable))(editor);
-          }}
-        />
-      )}
+      {helpers.dialog}
       {rewriteState.improve && (
         <ImproveDialog
           improve={rewriteState.improve}
