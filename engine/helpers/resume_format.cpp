@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/ascii.h"
+#include "base/text.h"
 #include "doc/schema.h"
 #include "helpers/avrel_brand.h"
 #include "helpers/untable.h"
@@ -56,17 +57,10 @@ void appendText(const Node& node, std::string& out) {
   for (const Node& child : node.content) appendText(child, out);
 }
 
-std::string_view trimmed(std::string_view text) {
-  const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-  while (!text.empty() && space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && space(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 std::string trimmedText(const Node& node) {
   std::string text;
   appendText(node, text);
-  return std::string(trimmed(text));
+  return std::string(trimmedScriptWhiteSpace(text));
 }
 
 size_t characterCount(std::string_view text) {

@@ -228,18 +228,12 @@ std::string utf8(const std::u32string& points) {
   return out;
 }
 
-// White space as a script's \s sees it.
-bool isWhiteSpace(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
-}
-
 // Runs of white space made one space, then trimmed.
 std::u32string collapsed(const std::u32string& text) {
   std::u32string out;
   bool pendingSpace = false;
   for (char32_t c : text) {
-    if (isWhiteSpace(c)) {
+    if (isScriptWhiteSpace(c)) {
       pendingSpace = !out.empty();
       continue;
     }

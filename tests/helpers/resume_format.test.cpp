@@ -61,7 +61,7 @@ TEST(ResumeFormat, RestylesHeadingsLabelsAndBodyText) {
       "<h2>Jane Doe</h2><p>EXPERIENCE</p><h2>Later</h2><h1>Again</h1>"
       "<p><strong>Lead</strong> at <span style=\"background-color: yellow; color: red\">Acme</span> "
       "<em>remote</em> <u>team</u> <a href=\"https://example.com\">site</a> <ins>new</ins></p>"
-      "<ul><li><p>Skills:</p></li><li><p>plain item</p></li></ul>");
+      "<ul><li><p>Skills:&nbsp;</p></li><li><p>plain item</p></li></ul>");
   ASSERT_GE(result.content.size(), 6u);
   EXPECT_EQ(look(firstRun(result.content[1])), "20px #0d2a5e bold") << "the first heading, though of level 2";
   EXPECT_EQ(result.content[1].attrs["textAlign"], "left");
@@ -90,7 +90,7 @@ TEST(ResumeFormat, RestylesHeadingsLabelsAndBodyText) {
 }
 
 TEST(ResumeFormat, PutsOneFirmLineOnTopHoweverOftenItRuns) {
-  Node document = doc::parseDocumentHtml("<p>  avrel RECRUITING </p><p>Body</p>");
+  Node document = doc::parseDocumentHtml("<p>&nbsp;avrel RECRUITING&nbsp;</p><p>Body</p>");
   for (int run = 0; run < 3; ++run) document = formatResume(document, 6.5);
   ASSERT_EQ(document.content.size(), 2u);
   const Node& firm = document.content[0];
