@@ -34,14 +34,19 @@ constexpr RunStyle kBody{"11px", kBodyColor, false};
 const doc::Schema& schema() { return doc::Schema::document(); }
 
 // The run's own text style is replaced whole (colour, highlight, font, size);
-// its other marks stay.
+// its other marks stay. Marks of types the schema does not know (document
+// JSON is not checked) are kept after the others, as they came.
 void restyle(Node& run, const RunStyle& style) {
   std::vector<Mark> marks;
-  std::copy_if(run.marks.begin(), run.marks.end(), std::back_inserter(marks),
-               [](const Mark& mark) { return mark.type != "textStyle"; });
+  std::vector<Mark> unknown;
+  for (const Mark& mark : run.marks) {
+    if (mark.type == "textStyle") continue;
+    (schema().mark(mark.type) ? marks : unknown).push_back(mark);
+  }
   const Json attrs{{"fontFamily", kAvrelFontStack}, {"fontSize", style.fontSize}, {"color", style.color}};
   marks = doc::addMarkToSet({"textStyle", schema().mark("textStyle")->computeAttrs(attrs)}, marks, schema());
   if (style.bold) marks = doc::addMarkToSet({"bold", Json::object()}, marks, schema());
+  marks.insert(marks.end(), unknown.begin(), unknown.end());
   run.marks = std::move(marks);
 }
 

@@ -101,6 +101,14 @@ TEST(ResumeFormat, PutsOneFirmLineOnTopHoweverOftenItRuns) {
   EXPECT_EQ(firm.content[0].text, "Avrel Recruiting");
 }
 
+// Found by fuzzing: document JSON may carry marks the schema does not know.
+TEST(ResumeFormat, KeepsMarksOfUnknownTypesAfterTheOthers) {
+  const Node document = doc::parseDocumentJson(
+      R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"x","marks":[{"type":"sparkle"},{"type":"italic"}]}]}]})");
+  const Node result = formatResume(document, 6.5);
+  EXPECT_EQ(look(result.content[1].content[0]), "11px #222222 italic sparkle");
+}
+
 TEST(ResumeFormat, TurnsTablesIntoTabAlignedParagraphsFirst) {
   const Node result = formatted("<table><tr><td><p>Acme</p></td><td><p>2020</p></td></tr></table>");
   ASSERT_GE(result.content.size(), 2u);
