@@ -35,6 +35,16 @@ ReadDocument readDocumentFile(const std::filesystem::path& input, const ConvertO
 void writeDocumentFile(doc::Node document, const std::filesystem::path& output, const doc::PageSettings& page,
                        const std::string& title);
 
+// Takes the page options out of `args`: --page-size letter|legal|a4,
+// --orientation portrait|landscape, --margins ALL or TOP,BOTTOM,LEFT,RIGHT
+// (inches) or normal|narrow|wide, --columns 1|2|3, --line-numbers
+// continuous|off, --hyphenation auto|off. Nothing when none is given; throws
+// UsageError for a wrong value.
+std::optional<doc::PageSettings> takePageOptions(std::vector<std::string>& args);
+
+// The page options' lines of a command's usage.
+extern const char* const kPageOptionsUsage;
+
 // Reads `input` and writes `output`, formats by extension; the reading's
 // warnings go to standard error. Throws UsageError for an unknown format and
 // UserError naming the input when it cannot be read.

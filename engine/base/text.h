@@ -15,4 +15,11 @@ void appendUtf8(std::string& out, char32_t c);
 // U+FFFD, as web decoders do.
 std::string decodeUtf8Lossy(std::string_view bytes);
 
+// White space as a script's \s and trim() see it: ASCII white space, U+00A0,
+// U+FEFF, the Unicode space separators and the line and paragraph separators.
+bool isScriptWhiteSpace(char32_t c);
+
+// `text` without leading and trailing white space of that kind.
+std::string_view trimmedScriptWhiteSpace(std::string_view text);
+
 }  // namespace pryn

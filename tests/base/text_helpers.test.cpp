@@ -2,6 +2,7 @@
 
 #include "base/ascii.h"
 #include "base/markup.h"
+#include "base/text.h"
 
 namespace pryn {
 namespace {
@@ -42,6 +43,24 @@ TEST(AsciiCase, ChangesOnlyAsciiLettersWhateverTheBytesAround) {
   EXPECT_TRUE(endsWithIgnoringAsciiCase("Fonts/NotoSans.TTC", ".ttc"));
   EXPECT_FALSE(endsWithIgnoringAsciiCase("tc", ".ttc"));
   EXPECT_FALSE(endsWithIgnoringAsciiCase("file.ttf", ".ttc"));
+}
+
+TEST(ScriptWhiteSpace, TrimsWhatAScriptsTrimDoesAndNothingElse) {
+  struct Case {
+    const char* text;
+    const char* trimmed;
+  };
+  const Case cases[] = {
+      {"  plain\t\n", "plain"},
+      {"\u00a0Skills:\u00a0", "Skills:"},
+      {"\u2003\u3000wide\ufeff\u2029", "wide"},
+      {"inner  \u00a0 kept", "inner  \u00a0 kept"},
+      {"\u200bzero width\u200b", "\u200bzero width\u200b"},
+      {"\u00a0 \u2002", ""},
+      {"", ""},
+      {"\xff broken \xc3", "\xff broken \xc3"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(trimmedScriptWhiteSpace(c.text), c.trimmed) << c.text;
 }
 
 }  // namespace

@@ -243,8 +243,7 @@ TEST(MenuTable, ItemsOfFeaturesStillToComeAreDisabledWithAReason) {
       if (!item.unavailableReason.empty()) unavailable.push_back(item.id);
     }
   }
-  EXPECT_EQ(unavailable, (std::vector<std::string>{"file-new-template", "file-mail-merge", "format-untable",
-                                                   "format-avrel-resume", "help-tips"}));
+  EXPECT_EQ(unavailable, (std::vector<std::string>{"file-mail-merge"}));
 }
 
 TEST(MenuTable, AcceleratorsInGtkForm) {

@@ -10,6 +10,8 @@ import { useAccountSync } from "../account/useAccountSync";
 import { isAppearance } from "./appearance";
 import { UpdatePrompt } from "./UpdatePrompt";
 import { useUpdatePrompt } from "./useUpdatePrompt";
+import { tipsShowAtStart } from "./tips";
+import { TemplatesDialog, TipsDialog } from "./WelcomeDialogs";
 import { countText, NO_COUNTS } from "./documentRules";
 import type { PrynEditor } from "../editor/editor";
 import { editorText, insertImage, insertPlainParagraphs, readAsDataUrl } from "./editorActions";
@@ -40,11 +42,6 @@ export type Phase = "idle" | "loading" | "pdf" | "reconstructed" | "error";
 export type FindMode = "find" | "replace";
 
 const INITIAL_STATUS = "Open a document to edit it, or rebuild a PDF as editable text.";
-/** Panels that arrive with their own features; the shell already routes to them. */
-const laterPanels = {
-  templates: () => undefined,
-  tips: () => undefined,
-};
 
 export function App() {
   const root = document.documentElement;
@@ -75,6 +72,8 @@ export function App() {
   const [counts, setCounts] = useState(NO_COUNTS);
   const [aboutOpen, setAboutOpen] = useState(false);
   const [accountOpen, setAccountOpen] = useState(false);
+  const [templatesOpen, setTemplatesOpen] = useState(false);
+  const [tipsOpen, setTipsOpen] = useState(tipsShowAtStart);
   const [saveAsOpen, setSaveAsOpen] = useState(false);
   const [question, setQuestion] = useState<{ name: string | null; answer: (choice: LeaveChoice) => void } | null>(null);
   const [editor, setEditor] = useState<PrynEditor | null>(null);
@@ -195,7 +194,7 @@ export function App() {
   const runCommand = (command: ShellCommand) => {
     switch (command.type) {
       case "new": return void flows.newDocument();
-      case "new-template": return laterPanels.templates();
+      case "new-template": return setTemplatesOpen(true);
       case "open": return void flows.open();
       case "open-recent": return setOpenRecentShown(true);
       case "save": return void flows.save();
@@ -215,7 +214,7 @@ export function App() {
       case "focus": return setFocusMode((on) => !on);
       case "appearance": return changeAppearance(command.appearance);
       case "palette": return changePalette(command.id);
-      case "tips": return laterPanels.tips();
+      case "tips": return setTipsOpen(true);
       case "account": return setAccountOpen(true);
       case "about": return setAboutOpen(true);
     }
@@ -339,6 +338,7 @@ export function App() {
           onToggleRulers={() => setShowRulers((shown) => !shown)}
           findMode={phase === "reconstructed" ? findMode : null}
           onCloseFind={() => setFindMode(null)}
+          onNotice={(message) => applyDocumentChange({ notice: message })}
         />
         {/* Kept while a rebuild or another open reads, so a failure returns to it as it was. */}
         {(phase === "pdf" || phase === "loading") && pdf && (
@@ -357,6 +357,7 @@ export function App() {
             <StartCard
               onOpen={() => void flows.open()}
               onBlank={() => void flows.newDocument()}
+              onTemplate={() => setTemplatesOpen(true)}
               onSample={(id) => void flows.openSample(id)}
             />
             {desktop && recent.length > 0 && (
@@ -387,6 +388,16 @@ export function App() {
       />
       {aboutOpen && <AboutDialog onClose={() => setAboutOpen(false)} />}
       {accountOpen && <AccountDialog state={account} onClose={() => setAccountOpen(false)} />}
+      {templatesOpen && (
+        <TemplatesDialog
+          onChoose={(template) => {
+            setTemplatesOpen(false);
+            void flows.openTemplate(template);
+          }}
+          onClose={() => setTemplatesOpen(false)}
+        />
+      )}
+      {tipsOpen && <TipsDialog onClose={() => setTipsOpen(false)} />}
       {openRecentShown && (
         <OpenRecentDialog
           files={recent}

@@ -1,6 +1,6 @@
 // Mounts the editor once, loads new content when the content key changes
 // (without emitting an update) and owns the menu ids of the editor features.
-import { useEffect, useRef, useState } from "preact/hooks";
+import { useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { createEditor } from "../editor/editor";
 import { onAppMenu } from "../host/host";
 import type { PrynEditor } from "../editor/editor";
@@ -15,6 +15,8 @@ import { LintPopover } from "../editor/proofing/LintPopover";
 import { useSentenceRewrite } from "../editor/proofing/useSentenceRewrite";
 import { ImproveDialog } from "./ImproveDialog";
 import { isTracking } from "../editor/track-changes";
+import { hasTable } from "../editor/document-helpers";
+import { useDocumentHelpers } from "./useDocumentHelpers";
 
 type EditorHostAction = (editor: PrynEditor) => void;
 const editorHostActions = new Map<string, EditorHostAction>();
@@ -69,6 +71,8 @@ export interface EditorHostProps {
   /** The find bar's mode while it is open. */
   findMode: "find" | "replace" | null;
   onCloseFind: () => void;
+  /** A failure of a whole-document command (Untable, Avrel Resume), for the status bar. */
+  onNotice: (message: string) => void;
 }
 
 /** Runs the action a feature registered for an editor-host menu id; false when none has. */
@@ -90,6 +94,14 @@ export function EditorHost(props: EditorHostProps) {
   callbacks.current = props;
   const { aid, state: aidState } = useWritingAid(editor);
   const { rewrite, state: rewriteState } = useSentenceRewrite(editor);
+  const helpers = useDocumentHelpers(
+    editor,
+    () => callbacks.current.pageSettings,
+    (message) => callbacks.current.onNotice(message),
+  );
+  const ownActions = useRef<Record<string, EditorHostAction>>({});
+  ownActions.current = helpers.actions;
+  const actionFor = (id: string) => ownActions.current[id] ?? editorHostActions.get(id);
 
   useEffect(() => {
     const editor = createEditor(mount.current!, {
@@ -111,7 +123,7 @@ export function EditorHost(props: EditorHostProps) {
     setEditor(editor);
     callbacks.current.onReady(editor);
     const stopMenu = onAppMenu((id) => {
-      const action = editorHostActions.get(id);
+      const action = actionFor(id);
       if (!action || !editorRef.current) return;
       editorRef.current.focus();
       action(editorRef.current);
@@ -132,6 +144,13 @@ export function EditorHost(props: EditorHostProps) {
     aid.scheduleLint();
   }, [props.contentKey]);
 
+  const doc = editor?.view.state.doc;
+  const documentHasTable = useMemo(() => (doc ? hasTable(doc) : false), [doc]);
+  const runOwn = (id: string) => () => {
+    if (!editor) return;
+    editor.focus();
+    ownActions.current[id](editor);
+  };
   const review = {
     grammarAid: aidState.grammarAid,
     onToggleGrammarAid: () => aid.toggleGrammarAid(),
@@ -139,13 +158,13 @@ export function EditorHost(props: EditorHostProps) {
     onOpenChecks: () => aid.setReviewOpen(true),
     rewriteAvailable: rewriteState.improveAvailable,
     onRewrite: () => rewrite.startImprove(),
-    hasTable: false,
+    hasTable: documentHasTable,
+    onUntable: runOwn("format-untable"),
+    onResume: runOwn("format-avrel-resume"),
     tracking: editor ? isTracking(editor.view.state) : false,
     ...Object.fromEntries(
       (
         [
-          ["onUntable", "format-untable"],
-          ["onResume", "format-avrel-resume"],
           ["onToggleTracking", "review-track-changes"],
           ["onAcceptAll", "review-accept-all"],
           ["onRejectAll", "review-reject-all"],
@@ -179,6 +198,7 @@ export function EditorHost(props: EditorHostProps) {
         }
       />
       <LintPopover editor={editor} aid={aid} state={aidState} />
+      {helpers.dialog}
       {rewriteState.improve && (
         <ImproveDialog
           improve={rewriteState.improve}
