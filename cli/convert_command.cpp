@@ -29,12 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ReadDocument {
-  doc::Node document;
-  std::vector<std::string> warnings;
-  std::optional<doc::PageSettings> page;  // the page a Word file sets
-};
-
 struct InputFormat {
   std::string extension;  // lower case, with the dot
   std::function<ReadDocument(const fs::path&, const ConvertOptions&)> read;
@@ -59,7 +53,7 @@ std::string readText(const fs::path& path) {
 
 // Document HTML (from a file or an importer) becomes the editor's document.
 ReadDocument fromHtml(std::string_view html, std::vector<std::string> warnings = {}) {
-  return {doc::parseDocumentHtml(html), std::move(warnings)};
+  return {doc::parseDocumentHtml(html), std::move(warnings), std::nullopt};
 }
 
 // Word, legacy Word (through LibreOffice, where it is installed), Pages and
@@ -94,7 +88,7 @@ const std::vector<InputFormat>& inputFormats() {
       {".htm", [](const fs::path& path, const ConvertOptions&) { return fromHtml(readText(path)); }},
       {".json",
        [](const fs::path& path, const ConvertOptions&) {
-         return ReadDocument{doc::parseDocumentJson(readText(path)), {}};
+         return ReadDocument{doc::parseDocumentJson(readText(path)), {}, std::nullopt};
        }},
       {".pdf", rebuiltPdf},
       {".docx", imported},
@@ -244,16 +238,28 @@ int runConvert(const std::vector<std::string>& allArgs) {
 
 }  // namespace
 
-int convertFile(const fs::path& input, const fs::path& output, const ConvertOptions& options) {
+ReadDocument readDocumentFile(const fs::path& input, const ConvertOptions& options) {
   const InputFormat& reader = formatFor(inputFormats(), input, "read");
-  const OutputFormat& writer = formatFor(outputFormats(), output, "write");
-  if (options.standardFonts && writer.extension != ".pdf") throw UsageError{"--pdf-standard-fonts needs a .pdf output"};
-  ReadDocument read;
   try {
-    read = reader.read(input, options);
+    return reader.read(input, options);
   } catch (const UserError& error) {
     throw UserError("Cannot read " + input.string() + ": " + error.what());
   }
+}
+
+void checkWritable(const fs::path& output) { formatFor(outputFormats(), output, "write"); }
+
+void writeDocumentFile(doc::Node document, const fs::path& output, const doc::PageSettings& page,
+                       const std::string& title) {
+  const OutputFormat& writer = formatFor(outputFormats(), output, "write");
+  writeFileAtomically(output, writer.write(std::move(document), {page, title}));
+}
+
+int convertFile(const fs::path& input, const fs::path& output, const ConvertOptions& options) {
+  formatFor(inputFormats(), input, "read");
+  const OutputFormat& writer = formatFor(outputFormats(), output, "write");
+  if (options.standardFonts && writer.extension != ".pdf") throw UsageError{"--pdf-standard-fonts needs a .pdf output"};
+  ReadDocument read = readDocumentFile(input, options);
   for (const std::string& warning : read.warnings) std::cerr << "pryn convert: warning: " << warning << "\n";
   // Page options win; else the page the input sets, else the defaults.
   const OutputOptions named{options.page.value_or(read.page.value_or(doc::PageSettings{})), input.stem().string()};

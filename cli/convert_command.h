@@ -1,10 +1,12 @@
 #pragma once
-// The conversion behind `pryn convert`, shared with `pryn ocr`.
+// The conversion behind `pryn convert`, shared with `pryn ocr` and `pryn merge-letters`.
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "doc/node.h"
 #include "doc/page_settings.h"
 
 namespace pryn::cli {
@@ -16,6 +18,23 @@ struct ConvertOptions {
   int workers = 2;         // pages read side by side
   std::function<bool(int done, int total)> progress;  // per scanned page read
 };
+
+struct ReadDocument {
+  doc::Node document;
+  std::vector<std::string> warnings;
+  std::optional<doc::PageSettings> page;  // the page a Word file sets
+};
+
+// Reads any input `pryn convert` reads, by its extension. Throws UsageError
+// for an unknown format and UserError "Cannot read {input}: {reason}".
+ReadDocument readDocumentFile(const std::filesystem::path& input, const ConvertOptions& options);
+
+// Throws UsageError unless `output`'s extension names a format `pryn convert` writes.
+void checkWritable(const std::filesystem::path& output);
+
+// Writes the document in the format `output`'s extension names, atomically.
+void writeDocumentFile(doc::Node document, const std::filesystem::path& output, const doc::PageSettings& page,
+                       const std::string& title);
 
 // Reads `input` and writes `output`, formats by extension; the reading's
 // warnings go to standard error. Throws UsageError for an unknown format and
