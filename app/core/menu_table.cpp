@@ -31,7 +31,7 @@ std::vector<Submenu> buildMenu() {
         command("file-save", "Save", "CmdOrCtrl+S"), command("file-save-as", "Save As…", "CmdOrCtrl+Shift+S"),
         command("file-export-pdf", "Export PDF…"),
         command("file-export-prynshow", "Export to Pryn Show (.prynshow)…"),
-        command("file-print", "Print…", "CmdOrCtrl+P"), separator(), notYet(command("file-mail-merge", "Mail Merge…")),
+        command("file-print", "Print…", "CmdOrCtrl+P"), separator(), command("file-mail-merge", "Mail Merge…"),
         separator(), predefined(PredefinedAction::CloseWindow, "Close")}},
       {"Edit",
        {command("edit-undo", "Undo", "CmdOrCtrl+Z"), command("edit-redo", "Redo", "CmdOrCtrl+Shift+Z"), separator(),

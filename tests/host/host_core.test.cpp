@@ -223,7 +223,7 @@ TEST(MenuTable, ItemsOfFeaturesStillToComeAreDisabledWithAReason) {
       if (!item.unavailableReason.empty()) unavailable.push_back(item.id);
     }
   }
-  EXPECT_EQ(unavailable, (std::vector<std::string>{"file-new-template", "file-mail-merge", "format-untable",
+  EXPECT_EQ(unavailable, (std::vector<std::string>{"file-new-template", "format-untable",
                                                    "format-avrel-resume", "review-track-changes", "review-accept-all",
                                                    "review-reject-all", "review-compare", "help-tips",
                                                    "help-account"}));

@@ -14,6 +14,7 @@ import { ReviewPanel } from "../editor/proofing/ReviewPanel";
 import { LintPopover } from "../editor/proofing/LintPopover";
 import { useSentenceRewrite } from "../editor/proofing/useSentenceRewrite";
 import { ImproveDialog } from "./ImproveDialog";
+import { MailMergeDialog } from "./mail-merge/MailMergeDialog";
 
 type EditorHostAction = (editor: PrynEditor) => void;
 const editorHostActions = new Map<string, EditorHostAction>();
@@ -50,6 +51,8 @@ export function loadEditorContent(editor: PrynEditor, html: string): void {
 }
 
 export interface EditorHostProps {
+  /** The editor shows the open document (not the start card or the PDF workspace): only then do editor-host menu ids act. */
+  active: boolean;
   content: string;
   contentKey: number;
   onReady: (editor: PrynEditor) => void;
@@ -89,6 +92,10 @@ export function EditorHost(props: EditorHostProps) {
   callbacks.current = props;
   const { aid, state: aidState } = useWritingAid(editor);
   const { rewrite, state: rewriteState } = useSentenceRewrite(editor);
+  // The letter's HTML while the mail-merge dialog is open.
+  const [mergeLetter, setMergeLetter] = useState<string | null>(null);
+  // Registered before the editor is made (effects run in order), so the toolbar's first look finds it.
+  useEffect(() => registerEditorHostAction("file-mail-merge", (opened) => setMergeLetter(opened.getHTML())), []);
 
   useEffect(() => {
     const editor = createEditor(mount.current!, {
@@ -110,10 +117,7 @@ export function EditorHost(props: EditorHostProps) {
     setEditor(editor);
     callbacks.current.onReady(editor);
     const stopMenu = onAppMenu((id) => {
-      const action = editorHostActions.get(id);
-      if (!action || !editorRef.current) return;
-      editorRef.current.focus();
-      action(editorRef.current);
+      if (callbacks.current.active && editorRef.current) runEditorHostAction(id, editorRef.current);
     });
     return () => {
       stopMenu();
@@ -178,6 +182,16 @@ export function EditorHost(props: EditorHostProps) {
         }
       />
       <LintPopover editor={editor} aid={aid} state={aidState} />
+      {mergeLetter !== null && editor && (
+        <MailMergeDialog
+          letterHtml={mergeLetter}
+          onCreate={(letters) => {
+            editor.replaceContent(letters);
+            setMergeLetter(null);
+          }}
+          onClose={() => setMergeLetter(null)}
+        />
+      )}
       {rewriteState.improve && (
         <ImproveDialog
           improve={rewriteState.improve}
