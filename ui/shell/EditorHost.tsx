@@ -188,6 +188,7 @@ export function EditorHost(props: EditorHostProps) {
           onCreate={(letters) => {
             editor.replaceContent(letters);
             setMergeLetter(null);
+            editor.focus();
           }}
           onClose={() => setMergeLetter(null)}
         />
