@@ -37,8 +37,16 @@ std::vector<std::vector<std::string>> readRows(std::string_view text, char delim
     if (row.size() > 1 || !row.front().empty()) rows.push_back(std::move(row));
     row.clear();
   };
+  const char outsideStops[] = {'"', delimiter, '\n', '\0'};
   bool inQuotes = false;
   for (std::size_t i = 0; i < text.size() && rows.size() < rowLimit; ++i) {
+    // Ordinary characters are taken in one piece, up to the next one that matters.
+    const std::size_t stop = inQuotes ? text.find('"', i) : text.find_first_of(outsideStops, i);
+    if (stop != i) {
+      field.append(text.substr(i, stop - i));
+      if (stop == std::string_view::npos) break;
+      i = stop;
+    }
     const char c = text[i];
     if (inQuotes) {
       if (c != '"') {
