@@ -88,6 +88,27 @@ test("a letter and a 3-row CSV give three letters with two page breaks; Word fil
   }
 });
 
+test("a CSV of 50,000 rows loads while the window keeps answering; the preview holds one letter", async () => {
+  const app = await App.launch();
+  const folder = mkdtempSync(join(tmpdir(), "pryn-merge-"));
+  try {
+    const big = join(folder, "big.csv");
+    const rows = ["Candidate Name,Role,Start Date,Notes"];
+    for (let i = 1; i <= 50000; i++) rows.push(`Person ${i},Role ${i % 37},${(i % 28) + 1} March,"Note, ${"x".repeat(60)}"`);
+    writeFileSync(big, rows.join("\n") + "\n");
+    await openMailMerge(app);
+    await chooseCsv(app, big);
+    // The page's script thread is free while the host reads the file.
+    assert.equal(await app.exec(`return 6 * 7`), 42);
+    await waitForRows(app, "50000 rows in the CSV. Preview of the first letter:");
+    await app.waitFor(async () => /Dear Person 1,/.test(await text(app, ".mail-merge-preview")), 10000, "preview");
+    assert.equal((await text(app, ".mail-merge-preview")).match(/Offer of employment/g).length, 1);
+  } finally {
+    await app.quit();
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
 test("bad CSV files: UTF-16 is read, a binary file is refused by name, markup in a cell stays text", async () => {
   const app = await App.launch();
   const folder = mkdtempSync(join(tmpdir(), "pryn-merge-"));
