@@ -11,6 +11,7 @@
 
 #include "base/errors.h"
 #include "convert/import/import_dispatcher.h"
+#include "core/document_helper_commands.h"
 #include "core/engine_commands.h"
 #include "core/event_table.h"
 #include "ocr/ocr_engine.h"
@@ -144,6 +145,9 @@ std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, boo
       {"export_document",
        {{"doc", ArgType::Object}, {"settings", ArgType::Object, true}, {"format", kString}, {"title", kString, true}},
        BackgroundWork([engine](const json& args) { return engine->exportDocument(args); })},
+      {"untable_document", {{"doc", ArgType::Object}, {"settings", ArgType::Object, true}},
+       BackgroundWork(untableDocumentCommand)},
+      {"format_resume", {{"doc", ArgType::Object}, {"settings", ArgType::Object, true}}, BackgroundWork(formatResumeCommand)},
       {"pdf_open", {{"path", kString, true}, {"blob", kString, true}},
        BackgroundWork([engine](const json& args) { return engine->pdfOpen(args); })},
       {"pdf_render_page", {{"handle", kString}, {"page", kInteger}, {"scale", ArgType::Number}},
