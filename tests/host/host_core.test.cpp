@@ -223,10 +223,8 @@ TEST(MenuTable, ItemsOfFeaturesStillToComeAreDisabledWithAReason) {
       if (!item.unavailableReason.empty()) unavailable.push_back(item.id);
     }
   }
-  EXPECT_EQ(unavailable, (std::vector<std::string>{"file-new-template", "file-mail-merge", "format-untable",
-                                                   "format-avrel-resume", "review-track-changes", "review-accept-all",
-                                                   "review-reject-all", "review-compare", "help-tips",
-                                                   "help-account"}));
+  EXPECT_EQ(unavailable, (std::vector<std::string>{"file-mail-merge", "review-track-changes", "review-accept-all",
+                                                   "review-reject-all", "review-compare", "help-account"}));
 }
 
 TEST(MenuTable, AcceleratorsInGtkForm) {

@@ -78,6 +78,15 @@ export const importFile = <T>(path: string) => invoke<T>("import_file", { path }
 export const importBlob = <T>(blob: string, name: string) => invoke<T>("import_blob", { blob, name });
 export const exportDocument = (doc: unknown, settings: unknown, format: string, title: string) =>
   invoke<HostBlob>("export_document", { doc, settings, format, title });
+/** Every table of the document JSON turned into tab-aligned paragraphs, with the table count and a plain preview. */
+export interface UntableResult {
+  doc: unknown;
+  tables: number;
+  preview: string[];
+}
+export const untableDocument = (doc: unknown, settings: unknown) =>
+  invoke<UntableResult>("untable_document", { doc, settings });
+export const formatResume = (doc: unknown, settings: unknown) => invoke<{ doc: unknown }>("format_resume", { doc, settings });
 export const pdfOpen = <T>(source: { blob: string } | { path: string }) => invoke<T>("pdf_open", source);
 export const pdfRenderPage = <T>(handle: string, page: number, scale: number) =>
   invoke<T>("pdf_render_page", { handle, page, scale });

@@ -1,6 +1,6 @@
 // Mounts the editor once, loads new content when the content key changes
 // (without emitting an update) and owns the menu ids of the editor features.
-import { useEffect, useRef, useState } from "preact/hooks";
+import { useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { createEditor } from "../editor/editor";
 import { onAppMenu } from "../host/host";
 import type { PrynEditor } from "../editor/editor";
@@ -14,6 +14,8 @@ import { ReviewPanel } from "../editor/proofing/ReviewPanel";
 import { LintPopover } from "../editor/proofing/LintPopover";
 import { useSentenceRewrite } from "../editor/proofing/useSentenceRewrite";
 import { ImproveDialog } from "./ImproveDialog";
+import { convertTables, formatAsResume, hasTable, previewUntable, type UntablePreview } from "../editor/document-helpers";
+import { UntableDialog } from "./UntableDialog";
 
 type EditorHostAction = (editor: PrynEditor) => void;
 const editorHostActions = new Map<string, EditorHostAction>();
@@ -68,6 +70,8 @@ export interface EditorHostProps {
   /** The find bar's mode while it is open. */
   findMode: "find" | "replace" | null;
   onCloseFind: () => void;
+  /** A failure of a whole-document command (Untable, Avrel Resume), for the status bar. */
+  onNotice: (message: string) => void;
 }
 
 /** Runs the action a feature registered for an editor-host menu id; false when none has. */
@@ -89,6 +93,23 @@ export function EditorHost(props: EditorHostProps) {
   callbacks.current = props;
   const { aid, state: aidState } = useWritingAid(editor);
   const { rewrite, state: rewriteState } = useSentenceRewrite(editor);
+  const [untable, setUntable] = useState<UntablePreview | null>(null);
+
+  // Untable and Avrel Resume send the document to the engine; a failure says why in the status bar.
+  const wholeDocument = (work: (editor: PrynEditor) => Promise<void>) => (current: PrynEditor) => {
+    work(current).catch((failure: unknown) =>
+      callbacks.current.onNotice(failure instanceof Error ? failure.message : String(failure)),
+    );
+  };
+  const ownActions = useRef<Record<string, EditorHostAction>>({});
+  ownActions.current = {
+    "format-untable": wholeDocument(async (current) => {
+      if (!hasTable(current.view.state.doc)) return;
+      setUntable(await previewUntable(current.view, callbacks.current.pageSettings));
+    }),
+    "format-avrel-resume": wholeDocument((current) => formatAsResume(current.view, callbacks.current.pageSettings)),
+  };
+  const actionFor = (id: string) => ownActions.current[id] ?? editorHostActions.get(id);
 
   useEffect(() => {
     const editor = createEditor(mount.current!, {
@@ -110,7 +131,7 @@ export function EditorHost(props: EditorHostProps) {
     setEditor(editor);
     callbacks.current.onReady(editor);
     const stopMenu = onAppMenu((id) => {
-      const action = editorHostActions.get(id);
+      const action = actionFor(id);
       if (!action || !editorRef.current) return;
       editorRef.current.focus();
       action(editorRef.current);
@@ -131,6 +152,13 @@ export function EditorHost(props: EditorHostProps) {
     aid.scheduleLint();
   }, [props.contentKey]);
 
+  const doc = editor?.view.state.doc;
+  const documentHasTable = useMemo(() => (doc ? hasTable(doc) : false), [doc]);
+  const runOwn = (id: string) => () => {
+    if (!editor) return;
+    editor.focus();
+    ownActions.current[id](editor);
+  };
   const review = {
     grammarAid: aidState.grammarAid,
     onToggleGrammarAid: () => aid.toggleGrammarAid(),
@@ -138,13 +166,13 @@ export function EditorHost(props: EditorHostProps) {
     onOpenChecks: () => aid.setReviewOpen(true),
     rewriteAvailable: rewriteState.improveAvailable,
     onRewrite: () => rewrite.startImprove(),
-    hasTable: false,
+    hasTable: documentHasTable,
+    onUntable: runOwn("format-untable"),
+    onResume: runOwn("format-avrel-resume"),
     tracking: false,
     ...Object.fromEntries(
       (
         [
-          ["onUntable", "format-untable"],
-          ["onResume", "format-avrel-resume"],
           ["onToggleTracking", "review-track-changes"],
           ["onAcceptAll", "review-accept-all"],
           ["onRejectAll", "review-reject-all"],
@@ -178,6 +206,17 @@ export function EditorHost(props: EditorHostProps) {
         }
       />
       <LintPopover editor={editor} aid={aid} state={aidState} />
+      {untable && (
+        <UntableDialog
+          tables={untable.tables}
+          preview={untable.preview}
+          onCancel={() => setUntable(null)}
+          onConvert={() => {
+            setUntable(null);
+            if (editor) wholeDocument((current) => convertTables(current.view, callbacks.current.pageSettings, untable))(editor);
+          }}
+        />
+      )}
       {rewriteState.improve && (
         <ImproveDialog
           improve={rewriteState.improve}
