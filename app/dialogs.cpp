@@ -74,6 +74,15 @@ json chosenPath(const PendingDialog& pending, GtkFileChooser* chooser, const cha
   return path;
 }
 
+// The files chosen in a dialog that allows several, in the dialog's order.
+json chosenPaths(GtkFileChooser* chooser) {
+  json paths = json::array();
+  GSList* files = gtk_file_chooser_get_filenames(chooser);
+  for (GSList* item = files; item != nullptr; item = item->next) paths.push_back(static_cast<const char*>(item->data));
+  g_slist_free_full(files, g_free);
+  return paths;
+}
+
 }  // namespace
 
 void showFileDialog(GtkWindow* parent, const FileDialogRequest& request, Responder answer) {
@@ -83,7 +92,7 @@ void showFileDialog(GtkWindow* parent, const FileDialogRequest& request, Respond
       open ? "_Open" : "_Save", "_Cancel");
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-  gtk_file_chooser_set_select_multiple(chooser, FALSE);
+  gtk_file_chooser_set_select_multiple(chooser, request.multiple ? TRUE : FALSE);
   if (!open) {
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     if (!request.folder.empty()) gtk_file_chooser_set_current_folder(chooser, request.folder.c_str());
@@ -96,9 +105,13 @@ void showFileDialog(GtkWindow* parent, const FileDialogRequest& request, Respond
                      json path = nullptr;
                      if (response == GTK_RESPONSE_ACCEPT) {
                        GtkFileChooser* chooser = GTK_FILE_CHOOSER(native);
-                       gchar* file = gtk_file_chooser_get_filename(chooser);
-                       if (file != nullptr) path = chosenPath(*pending, chooser, file);
-                       g_free(file);
+                       if (pending->request.multiple) {
+                         path = chosenPaths(chooser);
+                       } else {
+                         gchar* file = gtk_file_chooser_get_filename(chooser);
+                         if (file != nullptr) path = chosenPath(*pending, chooser, file);
+                         g_free(file);
+                       }
                      }
                      pending->answer(Reply{true, path, {}});
                      g_object_unref(native);

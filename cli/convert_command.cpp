@@ -25,9 +25,18 @@
 #include "doc/node.h"
 
 namespace pryn::cli {
-namespace {
 
 namespace fs = std::filesystem;
+
+const char* const kPageOptionsUsage =
+    "    --page-size letter|legal|a4      (default letter)\n"
+    "    --orientation portrait|landscape (default portrait)\n"
+    "    --margins INCHES | TOP,BOTTOM,LEFT,RIGHT | normal|narrow|wide (default 1 inch)\n"
+    "    --columns 1|2|3                  (default 1)\n"
+    "    --line-numbers continuous|off    (default off; numbers every paragraph in the PDF's margin)\n"
+    "    --hyphenation auto|off           (default off; a word broken at a line's end gets a hyphen in the PDF)\n";
+
+namespace {
 
 struct InputFormat {
   std::string extension;  // lower case, with the dot
@@ -161,10 +170,29 @@ double marginInches(const std::string& text) {
   throw UsageError{"--margins takes inches, such as 1 or 0.75,0.75,1,1"};
 }
 
-// Takes the page options out of `args`: --page-size letter|legal|a4,
-// --orientation portrait|landscape, --margins ALL or TOP,BOTTOM,LEFT,RIGHT
-// (inches) or normal|narrow|wide, --columns 1|2|3, --line-numbers
-// continuous|off, --hyphenation auto|off. Nothing when none is given.
+// Removes `flag` from `args`; answers whether it was there.
+bool takeFlag(std::vector<std::string>& args, const std::string& flag) {
+  const auto found = std::find(args.begin(), args.end(), flag);
+  if (found == args.end()) return false;
+  args.erase(found);
+  return true;
+}
+
+int runConvert(const std::vector<std::string>& allArgs) {
+  std::vector<std::string> args = allArgs;
+  ConvertOptions options;
+  options.page = takePageOptions(args);
+  const bool rebuildJson = takeFlag(args, "--json");
+  options.standardFonts = takeFlag(args, "--pdf-standard-fonts");
+  options.ocr = takeFlag(args, "--ocr");
+  if (args.size() != 2) throw UsageError{"expected an input and an output file"};
+  if (rebuildJson) return writeRebuildJson(args[0], args[1]);
+  options.progress = terminalProgress("convert");
+  return convertFile(args[0], args[1], options);
+}
+
+}  // namespace
+
 std::optional<doc::PageSettings> takePageOptions(std::vector<std::string>& args) {
   doc::PageSettings page;
   bool given = false;
@@ -215,29 +243,6 @@ std::optional<doc::PageSettings> takePageOptions(std::vector<std::string>& args)
   return page;
 }
 
-// Removes `flag` from `args`; answers whether it was there.
-bool takeFlag(std::vector<std::string>& args, const std::string& flag) {
-  const auto found = std::find(args.begin(), args.end(), flag);
-  if (found == args.end()) return false;
-  args.erase(found);
-  return true;
-}
-
-int runConvert(const std::vector<std::string>& allArgs) {
-  std::vector<std::string> args = allArgs;
-  ConvertOptions options;
-  options.page = takePageOptions(args);
-  const bool rebuildJson = takeFlag(args, "--json");
-  options.standardFonts = takeFlag(args, "--pdf-standard-fonts");
-  options.ocr = takeFlag(args, "--ocr");
-  if (args.size() != 2) throw UsageError{"expected an input and an output file"};
-  if (rebuildJson) return writeRebuildJson(args[0], args[1]);
-  options.progress = terminalProgress("convert");
-  return convertFile(args[0], args[1], options);
-}
-
-}  // namespace
-
 ReadDocument readDocumentFile(const fs::path& input, const ConvertOptions& options) {
   const InputFormat& reader = formatFor(inputFormats(), input, "read");
   try {
@@ -263,6 +268,7 @@ int convertFile(const fs::path& input, const fs::path& output, const ConvertOpti
   for (const std::string& warning : read.warnings) std::cerr << "pryn convert: warning: " << warning << "\n";
   // Page options win; else the page the input sets, else the defaults.
   const OutputOptions named{options.page.value_or(read.page.value_or(doc::PageSettings{})), input.stem().string()};
+  if (options.transform) read.document = options.transform(std::move(read.document), named.page);
   const auto write = options.standardFonts ? exporter(convert::ExportFormat::PdfStandardFonts) : writer.write;
   writeFileAtomically(output, write(std::move(read.document), named));
   return 0;
@@ -287,13 +293,8 @@ const Registration registration{{
     "  .doc through LibreOffice where it is installed), Pages (.pages, its preview PDF) or text (.txt, .text);\n"
     "  the import's warnings go to standard error,\n"
     "  and writes document JSON or HTML, Word (.docx), PDF (.pdf), plain text (.txt) or Pryn Show (.prynshow).\n"
-    "  Page options for .docx, .pdf and .prynshow (without them, a Word input's own page is kept):\n"
-    "    --page-size letter|legal|a4      (default letter)\n"
-    "    --orientation portrait|landscape (default portrait)\n"
-    "    --margins INCHES | TOP,BOTTOM,LEFT,RIGHT | normal|narrow|wide (default 1 inch)\n"
-    "    --columns 1|2|3                  (default 1)\n"
-    "    --line-numbers continuous|off    (default off; numbers every paragraph in the PDF's margin)\n"
-    "    --hyphenation auto|off           (default off; a word broken at a line's end gets a hyphen in the PDF)\n"
+    "  Page options for .docx, .pdf and .prynshow (without them, a Word input's own page is kept):\n" +
+        std::string(kPageOptionsUsage) +
     "  --json  with a PDF input: write the rebuild's record (pages, blocks, runs, pictures) as JSON\n"
     "  --pdf-standard-fonts  with a .pdf output: the small layout in the standard Times fonts (not embedded,\n"
     "          Windows-1252 text only) instead of the page view's look with embedded fonts\n"

@@ -17,6 +17,9 @@ struct ConvertOptions {
   bool ocr = false;        // read the text of a PDF's scanned pages
   int workers = 2;         // pages read side by side
   std::function<bool(int done, int total)> progress;  // per scanned page read
+  // Applied to the document read before it is written (pryn untable, pryn
+  // resume), with the page the output gets.
+  std::function<doc::Node(doc::Node document, const doc::PageSettings& page)> transform;
 };
 
 struct ReadDocument {
@@ -35,6 +38,16 @@ void checkWritable(const std::filesystem::path& output);
 // Writes the document in the format `output`'s extension names, atomically.
 void writeDocumentFile(doc::Node document, const std::filesystem::path& output, const doc::PageSettings& page,
                        const std::string& title);
+
+// Takes the page options out of `args`: --page-size letter|legal|a4,
+// --orientation portrait|landscape, --margins ALL or TOP,BOTTOM,LEFT,RIGHT
+// (inches) or normal|narrow|wide, --columns 1|2|3, --line-numbers
+// continuous|off, --hyphenation auto|off. Nothing when none is given; throws
+// UsageError for a wrong value.
+std::optional<doc::PageSettings> takePageOptions(std::vector<std::string>& args);
+
+// The page options' lines of a command's usage.
+extern const char* const kPageOptionsUsage;
 
 // Reads `input` and writes `output`, formats by extension; the reading's
 // warnings go to standard error. Throws UsageError for an unknown format and

@@ -200,8 +200,9 @@ int compress(const Arguments& args) {
   const std::string& in = args.positional[0];
   pdf::CompressOptions options;
   options.smallerPictures = args.images;
-  pdf::CompressedPdf result = about(in, [&, bytes = readInput(in)] { return convert::pdfSide().compressPdf(bytes, options); });
-  writeOutput(args, result.bytes);
+  const std::string& out = option(args, "-o");
+  // Streamed from file to file: a PDF with pictures runs to tens of megabytes.
+  pdf::CompressedSizes result = about(in, [&] { return convert::pdfSide().compressPdfFile(in, out, options); });
   std::cout << result.before << " -> " << result.after << " bytes" << std::endl;
   return 0;
 }

@@ -11,6 +11,7 @@
 
 #include "base/errors.h"
 #include "convert/import/import_dispatcher.h"
+#include "core/document_helper_commands.h"
 #include "core/engine_commands.h"
 #include "core/event_table.h"
 #include "core/mail_merge_commands.h"
@@ -123,7 +124,7 @@ std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, boo
        Handler([](const json&, CommandContext&) { return json(services::prynAppsDefaultRoots()); })},
       {"convert_doc_to_docx", {{"contents", kBytes}},
        Handler([](const json&, CommandContext&) -> json { throw UserError(convert::kLegacyDocMessage); })},
-      {"open_dialog", {{"title", kString}, {"filters", kArray}}, fileDialog(DialogKind::Open, dialogs)},
+      {"open_dialog", {{"title", kString}, {"filters", kArray}, {"multiple", kBoolean, true}}, fileDialog(DialogKind::Open, dialogs)},
       {"save_dialog", {{"title", kString}, {"defaultName", kString}, {"filters", kArray}, {"folder", kString, true}},
        fileDialog(DialogKind::Save, dialogs)},
 
@@ -145,6 +146,9 @@ std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, boo
       {"export_document",
        {{"doc", ArgType::Object}, {"settings", ArgType::Object, true}, {"format", kString}, {"title", kString, true}},
        BackgroundWork([engine](const json& args) { return engine->exportDocument(args); })},
+      {"untable_document", {{"doc", ArgType::Object}, {"settings", ArgType::Object, true}},
+       BackgroundWork(untableDocumentCommand)},
+      {"format_resume", {{"doc", ArgType::Object}, {"settings", ArgType::Object, true}}, BackgroundWork(formatResumeCommand)},
       {"pdf_open", {{"path", kString, true}, {"blob", kString, true}},
        BackgroundWork([engine](const json& args) { return engine->pdfOpen(args); })},
       {"pdf_render_page", {{"handle", kString}, {"page", kInteger}, {"scale", ArgType::Number}},

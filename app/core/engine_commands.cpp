@@ -145,27 +145,6 @@ double marginOr(const json& margins, const char* side, double fallback) {
   return std::isfinite(inches) && inches >= 0 && inches < 100 ? inches : fallback;
 }
 
-// The shell's page settings record; unknown or missing fields keep the defaults.
-doc::PageSettings pageSettingsFrom(const json& given) {
-  doc::PageSettings settings;
-  if (!given.is_object()) return settings;
-  auto name = [&given](const char* key) { return given.contains(key) && given[key].is_string() ? given[key].get<std::string>() : ""; };
-  if (auto size = doc::pageSizeFromName(name("size"))) settings.size = *size;
-  if (auto orientation = doc::orientationFromName(name("orientation"))) settings.orientation = *orientation;
-  if (auto preset = doc::marginPresetFromName(name("marginPreset"))) settings.marginPreset = *preset;
-  if (given.contains("margins") && given["margins"].is_object()) {
-    const json& margins = given["margins"];
-    settings.margins = {marginOr(margins, "top", 1), marginOr(margins, "bottom", 1), marginOr(margins, "left", 1),
-                        marginOr(margins, "right", 1)};
-  }
-  if (given.contains("columns") && given["columns"].is_number_integer()) {
-    settings.columns = std::clamp(given["columns"].get<int>(), 1, 3);
-  }
-  if (name("lineNumbers") == "continuous") settings.lineNumbers = doc::LineNumbers::Continuous;
-  if (name("hyphenation") == "auto") settings.hyphenation = doc::Hyphenation::Auto;
-  return settings;
-}
-
 struct ExportedFile {
   Bytes bytes;
   const char* mimeType;
@@ -229,6 +208,26 @@ json readingResultJson(const rebuild::RebuildResult& result, BlobStore& blobs) {
 }
 
 }  // namespace
+
+doc::PageSettings pageSettingsFrom(const json& given) {
+  doc::PageSettings settings;
+  if (!given.is_object()) return settings;
+  auto name = [&given](const char* key) { return given.contains(key) && given[key].is_string() ? given[key].get<std::string>() : ""; };
+  if (auto size = doc::pageSizeFromName(name("size"))) settings.size = *size;
+  if (auto orientation = doc::orientationFromName(name("orientation"))) settings.orientation = *orientation;
+  if (auto preset = doc::marginPresetFromName(name("marginPreset"))) settings.marginPreset = *preset;
+  if (given.contains("margins") && given["margins"].is_object()) {
+    const json& margins = given["margins"];
+    settings.margins = {marginOr(margins, "top", 1), marginOr(margins, "bottom", 1), marginOr(margins, "left", 1),
+                        marginOr(margins, "right", 1)};
+  }
+  if (given.contains("columns") && given["columns"].is_number_integer()) {
+    settings.columns = std::clamp(given["columns"].get<int>(), 1, 3);
+  }
+  if (name("lineNumbers") == "continuous") settings.lineNumbers = doc::LineNumbers::Continuous;
+  if (name("hyphenation") == "auto") settings.hyphenation = doc::Hyphenation::Auto;
+  return settings;
+}
 
 // Readings in progress by the page's id, for cancelling.
 class ScannedReadings {

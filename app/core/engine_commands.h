@@ -44,8 +44,14 @@
 
 #include "core/blob_store.h"
 #include "core/command_channel.h"
+#include "doc/page_settings.h"
 
 namespace pryn::host {
+
+// The shell's page settings record ({size, orientation, marginPreset,
+// margins, columns, lineNumbers, hyphenation}); unknown or missing fields
+// keep the defaults.
+doc::PageSettings pageSettingsFrom(const json& given);
 
 class OpenPdfs;
 

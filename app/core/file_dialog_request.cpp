@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "core/file_dialog_request.h"
 
 #include "base/ascii.h"
@@ -31,8 +33,9 @@ FileDialogRequest fileDialogRequestFrom(DialogKind kind, const json& args) {
   bool save = kind == DialogKind::Save;
   std::string defaultName = save ? args.at("defaultName").get<std::string>() : "";
   std::string folder = save && args.contains("folder") && args["folder"].is_string() ? args["folder"].get<std::string>() : "";
+  bool multiple = !save && args.contains("multiple") && args["multiple"].is_boolean() && args["multiple"].get<bool>();
   return {kind, args.at("title").get<std::string>(), std::move(defaultName), filtersFrom(args.at("filters")),
-          std::move(folder)};
+          std::move(folder), multiple};
 }
 
 std::string savedPathFor(const std::string& chosen, const std::vector<FileFilter>& filters, std::size_t selectedFilter) {
@@ -58,7 +61,8 @@ json requestJson(const FileDialogRequest& request) {
           {"title", request.title},
           {"defaultName", request.defaultName},
           {"filters", std::move(filters)},
-          {"folder", request.folder}};
+          {"folder", request.folder},
+          {"multiple", request.multiple}};
 }
 
 bool DialogAutomation::answer(const FileDialogRequest& request, json& path) {
@@ -68,7 +72,7 @@ bool DialogAutomation::answer(const FileDialogRequest& request, json& path) {
   json given = std::move(answers.front());
   answers.pop_front();
   if (!given.is_object()) {
-    path = std::move(given);
+    path = request.multiple && given.is_string() ? json::array({std::move(given)}) : std::move(given);
     return true;
   }
   std::string filter = given["filter"].get<std::string>();
@@ -83,7 +87,10 @@ void DialogAutomation::queue(const json& given) {
   for (const json& answer : given) {
     bool picked = answer.is_object() && answer.contains("path") && answer["path"].is_string() &&
                   answer.contains("filter") && answer["filter"].is_string();
-    if (!answer.is_string() && !answer.is_null() && !picked) throw UserError("Each answer must be a path or null.");
+    bool several = answer.is_array() && std::all_of(answer.begin(), answer.end(), [](const json& item) { return item.is_string(); });
+    if (!answer.is_string() && !answer.is_null() && !picked && !several) {
+      throw UserError("Each answer must be a path, a list of paths or null.");
+    }
     answers.push_back(answer);
   }
 }

@@ -23,9 +23,10 @@ struct FileDialogRequest {
   std::string defaultName;
   std::vector<FileFilter> filters;
   std::string folder;  // save only: the folder the dialog starts in, empty for the dialog's own choice
+  bool multiple = false;  // open only: several files chosen at once, answered as a list of paths
 };
 
-// open_dialog {title, filters} and save_dialog {title, defaultName, filters,
+// open_dialog {title, filters, multiple?} and save_dialog {title, defaultName, filters,
 // folder?}. A malformed filter list fails with "The dialog's filters must be a
 // list of {name, extensions}.".
 FileDialogRequest fileDialogRequestFrom(DialogKind kind, const json& args);
@@ -47,9 +48,10 @@ struct DialogAutomation {
 
   // Records the request; answers true with `path` set when a queued answer stands in for the dialog.
   bool answer(const FileDialogRequest& request, json& path);
-  // Queues answers: a path, null, or {path, filter} naming the filter the
+  // Queues answers: a path, a list of paths (a dialog choosing several; a
+  // single path answers such a dialog as a list of one), null, or {path, filter} naming the filter the
   // person picked (a save answer then goes through savedPathFor, as a real
-  // dialog's does). Anything else fails with "Each answer must be a path or null.".
+  // dialog's does). Anything else fails with "Each answer must be a path, a list of paths or null.".
   void queue(const json& answers);
 };
 

@@ -26,7 +26,7 @@ MenuItem predefined(PredefinedAction action, const char* label) {
 std::vector<Submenu> buildMenu() {
   return {
       {"File",
-       {command("file-new", "New", "CmdOrCtrl+N"), notYet(command("file-new-template", "New from Template…")),
+       {command("file-new", "New", "CmdOrCtrl+N"), command("file-new-template", "New from Template…"),
         command("file-open", "Open…", "CmdOrCtrl+O"), command("file-open-recent", "Open Recent…"), separator(),
         command("file-save", "Save", "CmdOrCtrl+S"), command("file-save-as", "Save As…", "CmdOrCtrl+Shift+S"),
         command("file-export-pdf", "Export PDF…"),
@@ -51,8 +51,8 @@ std::vector<Submenu> buildMenu() {
         command("view-palette-miami", "Theme: Miami")}},
       {"Format",
        {command("format-bold", "Bold", "CmdOrCtrl+B"), command("format-italic", "Italic", "CmdOrCtrl+I"),
-        command("format-underline", "Underline", "CmdOrCtrl+U"), separator(), notYet(command("format-untable", "Untable…")),
-        notYet(command("format-avrel-resume", "Avrel Resume"))}},
+        command("format-underline", "Underline", "CmdOrCtrl+U"), separator(), command("format-untable", "Untable…"),
+        command("format-avrel-resume", "Avrel Resume")}},
       {"Review",
        {notYet(command("review-track-changes", "Track Changes")),
         notYet(command("review-accept-all", "Accept All Changes")),
@@ -62,7 +62,7 @@ std::vector<Submenu> buildMenu() {
        {predefined(PredefinedAction::Minimize, "Minimize"), predefined(PredefinedAction::Maximize, "Maximize"),
         separator(), predefined(PredefinedAction::CloseWindow, "Close")}},
       {"Help",
-       {notYet(command("help-tips", "Show Tips")), notYet(command("help-account", "Halvex Account…")),
+       {command("help-tips", "Show Tips"), notYet(command("help-account", "Halvex Account…")),
         command("help-about", "About Pryn Write")}},
   };
 }

@@ -118,25 +118,14 @@ void removeStaleTemporaries(const Target& target) {
   }
 }
 
-void writeAll(int fd, std::string_view contents) {
-  while (!contents.empty()) {
-    ssize_t written = ::write(fd, contents.data(), contents.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      throwSystemError(errno);
-    }
-    contents.remove_prefix(static_cast<size_t>(written));
-  }
-}
-
 // A replaced file's old contents must not show through a temporary file more
 // open than the file was, so that one starts private and gets the kept mode at
 // the end; a new file is created with 0666, less the umask (or the folder's
 // default ACL), by the kernel.
 mode_t creationMode(const Target& target) { return target.keptMode ? 0600 : 0666; }
 
-void fillAndFlush(int fd, const Target& target, std::string_view contents) {
-  writeAll(fd, contents);
+void fillAndFlush(int fd, const Target& target, const FileFiller& fill) {
+  fill(fd);
   if (target.keptMode && ::fchmod(fd, *target.keptMode) != 0) throwSystemError(errno);
   if (::fsync(fd) != 0) throwSystemError(errno);
 }
@@ -155,14 +144,14 @@ void renameIntoPlace(const fs::path& temporary, const Target& target) {
 bool lacksUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
 // Answers false, having written nothing, where the file system has no unnamed files.
-bool writeThroughUnnamedFile(const Target& target, std::string_view contents) {
+bool writeThroughUnnamedFile(const Target& target, const FileFiller& fill) {
   FileDescriptor file{::open(target.folder().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, creationMode(target))};
   if (file.fd < 0) {
     if (lacksUnnamedFiles(errno)) return false;
     throwSystemError(errno);
   }
   if (::flock(file.fd, LOCK_EX) != 0) throwSystemError(errno);
-  fillAndFlush(file.fd, target, contents);
+  fillAndFlush(file.fd, target, fill);
   // The file gets a name only now, under the lock, and keeps it only until the rename.
   const std::string self = "/proc/self/fd/" + std::to_string(file.fd);
   for (;;) {
@@ -196,11 +185,11 @@ int createLockedTemporary(const Target& target, fs::path& temporary) {
   }
 }
 
-void writeThroughNamedFile(const Target& target, std::string_view contents) {
+void writeThroughNamedFile(const Target& target, const FileFiller& fill) {
   fs::path temporary;
   FileDescriptor file{createLockedTemporary(target, temporary)};
   try {
-    fillAndFlush(file.fd, target, contents);
+    fillAndFlush(file.fd, target, fill);
   } catch (...) {
     ::unlink(temporary.c_str());
     throw;
@@ -242,14 +231,31 @@ Bytes readWholeFile(const std::filesystem::path& path) {
   return bytes;
 }
 
-void writeFileAtomically(const std::filesystem::path& path, std::string_view contents) {
-  writeReportingPath(path, [contents](const Target& target) {
-    if (!writeThroughUnnamedFile(target, contents)) writeThroughNamedFile(target, contents);
+void writeToDescriptor(int fd, std::string_view contents) {
+  while (!contents.empty()) {
+    ssize_t written = ::write(fd, contents.data(), contents.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      throwSystemError(errno);
+    }
+    contents.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+void writeFileAtomically(const std::filesystem::path& path, const FileFiller& fill) {
+  writeReportingPath(path, [&fill](const Target& target) {
+    if (!writeThroughUnnamedFile(target, fill)) writeThroughNamedFile(target, fill);
   });
 }
 
+void writeFileAtomically(const std::filesystem::path& path, std::string_view contents) {
+  writeFileAtomically(path, [contents](int fd) { writeToDescriptor(fd, contents); });
+}
+
 void writeFileAtomicallyNamed(const std::filesystem::path& path, std::string_view contents) {
-  writeReportingPath(path, [contents](const Target& target) { writeThroughNamedFile(target, contents); });
+  writeReportingPath(path, [contents](const Target& target) {
+    writeThroughNamedFile(target, [contents](int fd) { writeToDescriptor(fd, contents); });
+  });
 }
 
 }  // namespace pryn

@@ -2,6 +2,7 @@
 // Whole-file reads and crash-safe writes shared by every module.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,17 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view con
 inline void writeFileAtomically(const std::filesystem::path& path, const Bytes& contents) {
   writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(contents.data()), contents.size()));
 }
+
+// Fills the new file of writeFileAtomically through its open descriptor, at
+// offset 0, for contents too large to hold in memory. Where the system cannot
+// name an unnamed file, it runs a second time on a fresh file. What it throws
+// leaves the target untouched; system errors (std::system_error) are reported
+// as "Could not write {path}: …", anything else passes through as it is.
+using FileFiller = std::function<void(int fd)>;
+void writeFileAtomically(const std::filesystem::path& path, const FileFiller& fill);
+
+// Writes every byte, retrying short and interrupted writes. Throws std::system_error.
+void writeToDescriptor(int fd, std::string_view contents);
 
 // As writeFileAtomically, always through a named temporary file: what a file
 // system without unnamed files gets. Tests reach that path through it.

@@ -7,6 +7,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <mutex>
+#include <system_error>
 
 #include "base/errors.h"
 #include "pdf/field_appearance.h"
@@ -33,13 +34,36 @@ class AppendToBytes : public Pipeline {
   Bytes& out_;
 };
 
-}  // namespace
+// The writer's output into a file, in blocks (the writer hands over a few bytes at a time).
+class WriteToDescriptor : public Pipeline {
+ public:
+  explicit WriteToDescriptor(int fd) : Pipeline("pryn file", nullptr), fd_(fd) { block_.reserve(kBlock); }
+  void write(unsigned char const* data, size_t length) override {
+    written_ += length;
+    block_.append(reinterpret_cast<const char*>(data), length);
+    if (block_.size() >= kBlock) flush();
+  }
+  void finish() override { flush(); }
+  std::size_t written() const { return written_; }
 
-std::unique_ptr<QPDF> openForChange(const Bytes& bytes) {
+ private:
+  static constexpr std::size_t kBlock = std::size_t{1} << 20;
+  void flush() {
+    writeToDescriptor(fd_, block_);
+    block_.clear();
+  }
+  int fd_;
+  std::string block_;
+  std::size_t written_ = 0;
+};
+
+// Every failure to read a PDF becomes one of the messages of openForChange.
+template <typename Process>
+std::unique_ptr<QPDF> openWith(Process process) {
   auto pdf = std::make_unique<QPDF>();
   pdf->setSuppressWarnings(true);
   try {
-    pdf->processMemoryFile("document.pdf", reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    process(*pdf);
     if (QPDFPageDocumentHelper(*pdf).getAllPages().empty()) throw UserError("This PDF has no pages.");
   } catch (const QPDFExc& error) {
     if (error.getErrorCode() == qpdf_e_password) throw UserError("This PDF is protected with a password.");
@@ -52,28 +76,59 @@ std::unique_ptr<QPDF> openForChange(const Bytes& bytes) {
   return pdf;
 }
 
-Bytes saveChanged(QPDF& pdf, std::size_t sizeHint, Compression compression) {
+void writeWith(QPDF& pdf, Pipeline& output, Compression compression) {
   useStrongestFlate();
+  updateFieldAppearances(pdf);
+  QPDFWriter writer(pdf);
+  writer.setOutputPipeline(&output);
+  writer.setObjectStreamMode(qpdf_o_generate);
+  writer.setCompressStreams(true);
+  if (compression == Compression::Smallest) {
+    writer.setDecodeLevel(qpdf_dl_generalized);
+    writer.setRecompressFlate(true);
+  }
+  writer.write();
+}
+
+}  // namespace
+
+std::unique_ptr<QPDF> openForChange(const Bytes& bytes) {
+  return openWith([&bytes](QPDF& pdf) {
+    pdf.processMemoryFile("document.pdf", reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  });
+}
+
+std::unique_ptr<QPDF> openFileForChange(const std::filesystem::path& path) {
+  return openWith([&path](QPDF& pdf) { pdf.processFile(path.c_str()); });
+}
+
+Bytes saveChanged(QPDF& pdf, std::size_t sizeHint, Compression compression) {
   try {
-    updateFieldAppearances(pdf);
     Bytes bytes;
     bytes.reserve(sizeHint);
     AppendToBytes output(bytes);
-    QPDFWriter writer(pdf);
-    writer.setOutputPipeline(&output);
-    writer.setObjectStreamMode(qpdf_o_generate);
-    writer.setCompressStreams(true);
-    if (compression == Compression::Smallest) {
-      writer.setDecodeLevel(qpdf_dl_generalized);
-      writer.setRecompressFlate(true);
-    }
-    writer.write();
+    writeWith(pdf, output, compression);
     return bytes;
   } catch (const UserError&) {
     throw;
   } catch (const std::exception&) {
     throw UserError("The PDF could not be written.");
   }
+}
+
+std::size_t saveChangedTo(QPDF& pdf, int fd, Compression compression) {
+  WriteToDescriptor output(fd);
+  try {
+    writeWith(pdf, output, compression);
+    output.finish();
+  } catch (const UserError&) {
+    throw;
+  } catch (const std::system_error&) {
+    throw;
+  } catch (const std::exception&) {
+    throw UserError("The PDF could not be written.");
+  }
+  return output.written();
 }
 
 QPDFObjectHandle imageStream(QPDF& pdf, int width, int height, const std::string& colourSpace,

@@ -5,6 +5,7 @@
 // Loading does not decrypt: a PDF that needs a password to open is refused; one
 // with only an owner password (restrictions) opens and keeps its encryption
 // when saved.
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,10 @@ namespace pryn::pdf::detail {
 // outlive the answer (they are read in place).
 std::unique_ptr<QPDF> openForChange(const Bytes& bytes);
 
+// As openForChange, reading the file as the writer needs it rather than all
+// at once. The file must stay unchanged until the PDF is written.
+std::unique_ptr<QPDF> openFileForChange(const std::filesystem::path& path);
+
 enum class Compression {
   Usual,    // streams compressed, object streams generated
   Smallest, // and every Flate stream recompressed at level 9
@@ -34,6 +39,10 @@ enum class Compression {
 // size) saves regrowing the output. Throws UserError "The PDF could not be
 // written." when the library fails.
 Bytes saveChanged(QPDF& pdf, std::size_t sizeHint, Compression compression = Compression::Usual);
+
+// As saveChanged, into an open file descriptor; answers the bytes written.
+// Failing writes throw std::system_error.
+std::size_t saveChangedTo(QPDF& pdf, int fd, Compression compression);
 
 // An image XObject of 8-bit samples in `colourSpace` ("/DeviceRGB", …): `data`
 // raw (compressed when written) or, with `jpeg`, a JPEG kept as it is.

@@ -4,9 +4,14 @@
 
 #include <qpdf/Buffer.hh>
 
+#include "base/errors.h"
 #include "pdf/picture_shrink.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <map>
+#include <system_error>
 #include <unordered_map>
 
 
@@ -147,7 +152,37 @@ void storeSmallerPictures(QPDF& pdf, const Bytes& bytes) {
   }
 }
 
+// What a compression that saved nothing writes: the input as it was.
+std::size_t copyFile(const std::filesystem::path& in, int fd) {
+  if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) throw std::system_error(errno, std::generic_category());
+  const Bytes bytes = readWholeFile(in);
+  writeToDescriptor(fd, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return bytes.size();
+}
+
 }  // namespace
+
+CompressedSizes compressPdfFile(const std::filesystem::path& in, const std::filesystem::path& out,
+                                const CompressOptions& options) {
+  std::error_code error;
+  CompressedSizes sizes{static_cast<std::size_t>(std::filesystem::file_size(in, error)), 0};
+  if (error) throw UserError(systemErrorText(error.value()));
+  Bytes bytes;
+  std::unique_ptr<QPDF> pdf;
+  if (options.smallerPictures) {
+    bytes = readWholeFile(in);
+    pdf = detail::openForChange(bytes);
+    storeSmallerPictures(*pdf, bytes);
+  } else {
+    pdf = detail::openFileForChange(in);
+  }
+  shareDuplicates(*pdf);
+  writeFileAtomically(out, [&](int fd) {
+    sizes.after = detail::saveChangedTo(*pdf, fd, detail::Compression::Smallest);
+    if (sizes.after >= sizes.before) sizes.after = copyFile(in, fd);
+  });
+  return sizes;
+}
 
 CompressedPdf compressPdf(const Bytes& bytes, const CompressOptions& options) {
   std::unique_ptr<QPDF> pdf = detail::openForChange(bytes);

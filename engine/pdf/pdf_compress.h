@@ -7,6 +7,7 @@
 // `smallerPictures`, pictures drawn finer than 150 dpi are downsampled to 150
 // dpi and photos are stored as JPEG; text stays text.
 #include <cstddef>
+#include <filesystem>
 
 #include "base/files.h"
 
@@ -26,5 +27,17 @@ struct CompressedPdf {
 // makes the file smaller the input comes back unchanged. Unreadable bytes
 // throw the reader's message (pdf_change.h).
 CompressedPdf compressPdf(const Bytes& pdf, const CompressOptions& options = {});
+
+struct CompressedSizes {
+  std::size_t before = 0;
+  std::size_t after = 0;
+};
+
+// As compressPdf, from the file `in` into `out` (replaced atomically, as
+// writeFileAtomically does; `out` may be `in`), without holding either PDF in
+// memory when pictures are kept as they are. Write failures throw
+// "Could not write {out}: …".
+CompressedSizes compressPdfFile(const std::filesystem::path& in, const std::filesystem::path& out,
+                                const CompressOptions& options = {});
 
 }  // namespace pryn::pdf

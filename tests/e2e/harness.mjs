@@ -99,7 +99,10 @@ function endGroup(group) {
 
 /** A running app with a WebDriver session. Close it with `quit()`. */
 export class App {
-  /** Starts the app; a launch that fails or times out is ended and tried once more (machines under load are slow). */
+  /**
+   * Starts the app; a launch that fails or times out is ended and tried once more (machines under load are slow).
+   * The welcome tips a fresh profile shows are closed unless `keepTips` is set.
+   */
   static async launch(options = {}) {
     for (let attempt = 1; ; attempt++) {
       try {
@@ -111,7 +114,7 @@ export class App {
     }
   }
 
-  static async launchOnce({ args = [], env = {} }) {
+  static async launchOnce({ args = [], env = {}, keepTips = false }) {
     const home = mkdtempSync(join(tmpdir(), "pryn-e2e-"));
     const exitFile = join(home, "exit-status");
     const port = await freePort();
@@ -143,6 +146,8 @@ export class App {
       const session = await request(base, "POST", "/session", { capabilities }, SESSION_TIMEOUT_MS);
       const app = new App(driver, base, session.sessionId, home, exitFile);
       await app.waitFor(() => app.exec("return document.querySelector('[data-ready]') !== null"), PAGE_READY_TIMEOUT_MS, "page ready");
+      // Every fresh profile shows the welcome tips; tests that are not about them start past them.
+      if (!keepTips) await app.exec(`[...document.querySelectorAll(".tips-dialog button")].find((b) => b.textContent === "Close")?.click()`);
       return app;
     } catch (error) {
       endGroup(driver.pid);

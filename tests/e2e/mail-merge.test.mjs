@@ -1,6 +1,7 @@
-// Mail merge in the real app: a Word letter with merge fields, a CSV chosen
-// through the (automated) native dialog, three letters with page breaks,
-// saved as Word and read back by LibreOffice; bad CSV files.
+// Mail merge in the real app: the offer-letter template (and a Word letter)
+// with merge fields, a CSV chosen through the (automated) native dialog, three
+// letters with page breaks, saved as Word and read back by LibreOffice; a
+// large CSV; bad CSV files.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -43,32 +44,52 @@ function libreOfficePages(docx, folder) {
   return Number(info.match(/^Pages:\s+(\d+)/m)[1]);
 }
 
-test("a letter and a 3-row CSV give three letters with two page breaks; Word file of three pages; one undo", async () => {
+test("New from template › Offer letter, mail merge with 3 rows: three letters, two page breaks; Word file of three pages; one undo", async () => {
   const app = await App.launch();
   const folder = mkdtempSync(join(tmpdir(), "pryn-merge-"));
   try {
-    await openMailMerge(app);
+    await buttonNamed(app, "New from template");
+    await app.waitFor(() => app.exec(`return document.querySelector(".templates-dialog") !== null`), 10000, "templates");
+    await app.exec(`[...document.querySelectorAll(".template-card")].find((b) => b.textContent.startsWith("Offer letter")).click()`);
+    await waitForStatus(app, "Offer letter");
+    await menu(app, "file-mail-merge");
+    await app.waitFor(() => text(app, ".mail-merge-fields"), 10000, "the letter's fields");
     assert.equal(
       await text(app, ".mail-merge-fields"),
-      "Fields in this letter: Candidate Name, Role, Start Date, Salary.",
+      "Fields in this letter: Today, Candidate Name, Candidate Address, Client Name, Role, Start Date, Salary, " +
+        "Pay Frequency, Contingencies, Reply By, Hiring Manager.",
     );
     assert.equal(await app.exec(`return document.querySelector(".mail-merge-create").disabled`), true);
     await chooseCsv(app, join(fixtures, "people.csv"));
     await waitForRows(app, "3 rows in the CSV. Preview of the first letter:");
-    assert.deepEqual(
-      await app.exec(`return [...document.querySelectorAll(".mail-merge-grid select")].map((s) => s.selectedOptions[0].textContent)`),
-      ["Candidate Name", "Role", "Start Date", "(skip)"],
+    const chosen = await app.exec(
+      `return Object.fromEntries([...document.querySelectorAll(".mail-merge-row")].map((row) =>
+         [row.querySelector(".mail-merge-field").textContent, row.querySelector("select").selectedOptions[0].textContent]))`,
     );
+    assert.deepEqual(chosen, {
+      Today: "(skip)",
+      "Candidate Name": "Candidate Name",
+      "Candidate Address": "(skip)",
+      "Client Name": "Client Name",
+      Role: "Role",
+      "Start Date": "Start Date",
+      Salary: "Salary",
+      "Pay Frequency": "(skip)",
+      Contingencies: "(skip)",
+      "Reply By": "(skip)",
+      "Hiring Manager": "(skip)",
+    });
     await app.waitFor(async () => /Dear Ada Lovelace,/.test(await text(app, ".mail-merge-preview")), 10000, "preview");
     screenshot("mail-merge-dialog");
 
     await buttonNamed(app, "Create letters");
     await app.waitFor(async () => (await pageBreaks(app)) === 2, 10000, "two page breaks");
-    const html = await editorHtml(app);
-    for (const part of ["Dear Ada Lovelace,", "Dear Bo Berg, Jr.,", "Engineer \"II\"", "Dear Cy Chen,", "{{Salary}}"]) {
-      assert.ok(html.includes(part.replaceAll('"', "&quot;")) || html.includes(part), `${part} in the letters`);
+    const letters = await text(app, ".zorel-doc");
+    for (const part of ["Dear Ada Lovelace,", "Dear Bo Berg, Jr.,", 'position of Engineer "II".', "Dear Cy Chen,",
+                        "The starting salary is $58,500, paid {{Pay Frequency}}.", "On behalf of Quayside Labs"]) {
+      assert.ok(letters.includes(part), `${part} in the letters`);
     }
-    assert.equal((html.match(/Offer of employment/g) ?? []).length, 3);
+    assert.equal((letters.match(/Accepted by: /g) ?? []).length, 3);
     assert.ok(await app.exec(`return document.querySelector(".doc-dirty.is-dirty") !== null`), "the letters are unsaved");
 
     const target = join(folder, "letters.docx");
@@ -81,7 +102,7 @@ test("a letter and a 3-row CSV give three letters with two page breaks; Word fil
 
     app.keys("ctrl+z");
     await app.waitFor(async () => (await pageBreaks(app)) === 0, 5000, "the letter back after one undo");
-    assert.match(await editorHtml(app), /Dear \{\{Candidate Name\}\},/);
+    assert.match(await text(app, ".zorel-doc"), /Dear \{\{Candidate Name\}\},/);
   } finally {
     await app.quit();
     rmSync(folder, { recursive: true, force: true });

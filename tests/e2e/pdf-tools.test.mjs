@@ -150,7 +150,7 @@ test("a merge with a broken file names it, and the workspace keeps its PDF", asy
     await openInWorkspace(app, letter, "letter.pdf");
     const broken = join(folder, "broken.pdf");
     writeFileSync(broken, readFileSync(letter).subarray(0, 400));
-    await answerDialogs(app, join(samples, "two-column.pdf"), broken, null);
+    await answerDialogs(app, [join(samples, "two-column.pdf"), broken]);
     await buttonNamed(app, "Merge…");
     await app.waitFor(() => app.exec(`return document.querySelector(".pdf-error") !== null`), 20000, "the error line");
     assert.match(await textOf(app, ".pdf-error"), /^Could not merge broken\.pdf: \S/);

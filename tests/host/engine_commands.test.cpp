@@ -194,6 +194,27 @@ TEST_F(EngineCommands, ExportsTheDocumentJsonInEachFormat) {
   EXPECT_EQ(unknown.error, "Unknown export format: odt");
 }
 
+TEST_F(EngineCommands, UntablesAndFormatsTheDocumentJsonWithThePagesWidth) {
+  auto cell = [](const char* text) {
+    return json{{"type", "tableCell"},
+                {"content", {{{"type", "paragraph"}, {"content", {{{"type", "text"}, {"text", text}}}}}}}};
+  };
+  json doc = {{"type", "doc"},
+              {"content", {{{"type", "table"}, {"content", {{{"type", "tableRow"}, {"content", {cell("a"), cell("b")}}}}}}}}};
+  Reply untabled = call("untable_document", {{"doc", doc}, {"settings", {{"size", "a4"}, {"margins", {{"left", 0.5}, {"right", 0.5}}}}}});
+  ASSERT_TRUE(untabled.ok) << untabled.error;
+  EXPECT_EQ(untabled.result["tables"], 1);
+  EXPECT_EQ(untabled.result["preview"], json::array({"a                       b"}));
+  EXPECT_EQ(untabled.result["doc"]["content"][0]["attrs"]["tabStops"][0]["position"], 3.64);  // (8.27 - 1) / 2, rounded
+
+  Reply resume = call("format_resume", {{"doc", doc}});
+  ASSERT_TRUE(resume.ok) << resume.error;
+  EXPECT_EQ(resume.result["doc"]["content"][0]["content"][0]["text"], "Avrel Recruiting");
+
+  Reply broken = call("format_resume", {{"doc", {{"content", 3}}}});
+  EXPECT_EQ(broken.error.rfind("The document is not valid document JSON: ", 0), 0u) << broken.error;
+}
+
 TEST_F(EngineCommands, ReadsTheScannedMemoAndRefusesImagesItCannotRead) {
   EXPECT_EQ(call("ocr_available").result, true);
   EXPECT_EQ(call("ocr_image", {{"png", json::array()}}).error, "No image data was provided for OCR.");

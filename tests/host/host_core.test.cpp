@@ -223,10 +223,8 @@ TEST(MenuTable, ItemsOfFeaturesStillToComeAreDisabledWithAReason) {
       if (!item.unavailableReason.empty()) unavailable.push_back(item.id);
     }
   }
-  EXPECT_EQ(unavailable, (std::vector<std::string>{"file-new-template", "format-untable",
-                                                   "format-avrel-resume", "review-track-changes", "review-accept-all",
-                                                   "review-reject-all", "review-compare", "help-tips",
-                                                   "help-account"}));
+  EXPECT_EQ(unavailable, (std::vector<std::string>{"review-track-changes", "review-accept-all", "review-reject-all",
+                                                   "review-compare", "help-account"}));
 }
 
 TEST(MenuTable, AcceleratorsInGtkForm) {
@@ -314,6 +312,23 @@ TEST(SaveDialogAnswer, AutomationAnswersNameThePickedFilter) {
   EXPECT_EQ(path, "/d/b.txt");
   EXPECT_EQ(automation.requests[0]["folder"], "/d");
   EXPECT_THROW(automation.queue(json::array({json{{"path", 3}}})), pryn::UserError);
+}
+
+TEST(OpenDialogAnswer, ADialogChoosingSeveralFilesAnswersAList) {
+  DialogAutomation automation;
+  automation.enabled = true;
+  automation.queue(json::array({json::array({"/d/a.pdf", "/d/b.pdf"}), "/d/c.pdf", nullptr}));
+  FileDialogRequest request = fileDialogRequestFrom(
+      DialogKind::Open, json{{"title", "Merge"}, {"filters", json::array()}, {"multiple", true}});
+  json paths;
+  ASSERT_TRUE(automation.answer(request, paths));
+  EXPECT_EQ(paths, json::array({"/d/a.pdf", "/d/b.pdf"}));
+  ASSERT_TRUE(automation.answer(request, paths));
+  EXPECT_EQ(paths, json::array({"/d/c.pdf"}));
+  ASSERT_TRUE(automation.answer(request, paths));
+  EXPECT_TRUE(paths.is_null()) << "cancelled";
+  EXPECT_EQ(automation.requests[0]["multiple"], true);
+  EXPECT_THROW(automation.queue(json::array({json::array({"/d/a.pdf", 3})})), pryn::UserError);
 }
 
 TEST(ExternalLinks, WebAndMailSchemesInAnyLetterCase) {

@@ -2,8 +2,13 @@
 // the text selectable.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <random>
 
+#include "base/errors.h"
+#include "base/files.h"
 #include "pdf/pdf_compress.h"
 #include "pdf_test_support.h"
 
@@ -59,6 +64,62 @@ TEST(Compress, SmallerPicturesDownsampleTo150DpiAndKeepTheText) {
   EXPECT_EQ(images[0].height, 208);
   EXPECT_NE(pdftotext(smaller.bytes).find("Page 1"), std::string::npos);
   EXPECT_TRUE(qpdfAccepts(smaller.bytes));
+}
+
+class CompressFile : public ::testing::Test {
+ protected:
+  std::filesystem::path folder_ = makeScratchFolder();
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  static std::filesystem::path makeScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pryn-compress-XXXXXX").string();
+    return ::mkdtemp(pattern.data());
+  }
+  std::filesystem::path write(const std::string& name, const Bytes& bytes) {
+    writeFileAtomically(folder_ / name, bytes);
+    return folder_ / name;
+  }
+  std::size_t entries() const {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder_), {}));
+  }
+};
+
+TEST_F(CompressFile, WritesWhatTheInMemoryCompressionGivesEvenOverItsInput) {
+  const Bytes input = picturePages(3, 120, true);
+  const Bytes expected = compressPdf(input).bytes;
+  const auto in = write("in.pdf", input);
+  CompressedSizes sizes = compressPdfFile(in, folder_ / "out.pdf");
+  EXPECT_EQ(readWholeFile(folder_ / "out.pdf"), expected);
+  EXPECT_EQ(sizes.before, input.size());
+  EXPECT_EQ(sizes.after, expected.size());
+
+  compressPdfFile(in, in);
+  EXPECT_EQ(readWholeFile(in), expected);
+  EXPECT_EQ(entries(), 2u) << "nothing left beside the outputs";
+}
+
+TEST_F(CompressFile, AFileThatCannotShrinkIsCopiedUnchanged) {
+  const Bytes input = compressPdf(picturePages(1, 120, false)).bytes;
+  const auto in = write("small.pdf", input);
+  CompressedSizes sizes = compressPdfFile(in, folder_ / "out.pdf");
+  EXPECT_EQ(sizes.after, sizes.before);
+  EXPECT_EQ(readWholeFile(folder_ / "out.pdf"), input);
+}
+
+TEST_F(CompressFile, UnreadableInputsNameTheReasonAndWriteNothing) {
+  const auto broken = write("broken.pdf", Bytes{'%', 'P', 'D', 'F', '-', '1', '.', '4', '\n'});
+  const std::pair<std::filesystem::path, std::string> cases[] = {
+      {folder_ / "missing.pdf", "No such file or directory"},
+      {broken, "This PDF is damaged and cannot be read."},
+  };
+  for (const auto& [in, message] : cases) {
+    try {
+      compressPdfFile(in, folder_ / "out.pdf");
+      ADD_FAILURE() << in;
+    } catch (const UserError& error) {
+      EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "out.pdf"));
 }
 
 }  // namespace

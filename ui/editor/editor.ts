@@ -14,8 +14,6 @@
  * - `view`: the ProseMirror view (its state, schema and dispatch).
  * - `setContent(html, { emitUpdate })`: replaces the document with parsed HTML
  *   and starts a fresh undo history; emits no update unless `emitUpdate`.
- * - `replaceContent(html)`: replaces the whole document with parsed HTML as one
- *   editing step (one Ctrl+Z restores the old one; emits an update), caret at the start.
  * - `getJSON()` / `getHTML()`: the document's JSON form and its document HTML.
  * - `focus()`, `destroy()`.
  * - `run(name, ...args)`: runs a named command (see `namedCommands` in
@@ -28,7 +26,7 @@
  *   names and commands that do not apply answer false.
  */
 import type { Node as ProseNode } from "prosemirror-model";
-import { EditorState, Selection, type Plugin, type Transaction } from "prosemirror-state";
+import { EditorState, type Plugin, type Transaction } from "prosemirror-state";
 import { EditorView } from "prosemirror-view";
 import { dropCursor } from "prosemirror-dropcursor";
 import { gapCursor } from "prosemirror-gapcursor";
@@ -65,7 +63,6 @@ export interface EditorOptions {
 export interface PrynEditor {
   view: EditorView;
   setContent(html: string, options?: { emitUpdate?: boolean }): void;
-  replaceContent(html: string): void;
   getJSON(): unknown;
   getHTML(): string;
   focus(): void;
@@ -126,10 +123,6 @@ export function createEditor(mount: HTMLElement, options: EditorOptions = {}): P
       view.updateState(stateFor(html));
       if (emit) emitUpdate(view.state.doc);
       options.onSelectionChange?.();
-    },
-    replaceContent(html) {
-      const tr = view.state.tr.replaceWith(0, view.state.doc.content.size, parseDocumentHtml(html).content);
-      view.dispatch(tr.setSelection(Selection.atStart(tr.doc)).scrollIntoView());
     },
     getJSON: () => view.state.doc.toJSON(),
     getHTML: () => renderDocumentHtml(view.state.doc),

@@ -61,6 +61,9 @@ export const prynAppsDefaultRoots = () => invoke<string[]>("pryn_apps_default_ro
 export const convertDocToDocx = (contents: number[]) => invoke<never>("convert_doc_to_docx", { contents });
 export const openDialog = (title: string, filters: DialogFilter[]) =>
   invoke<string | null>("open_dialog", { title, filters });
+/** The open dialog choosing several files at once: their paths in the dialog's order, or null when cancelled. */
+export const openDialogForMany = (title: string, filters: DialogFilter[]) =>
+  invoke<string[] | null>("open_dialog", { title, filters, multiple: true });
 /** The chosen path's extension agrees with the file type (the host appends the selected filter's when none is typed). */
 export const saveDialog = (title: string, defaultName: string, filters: DialogFilter[], folder?: string | null) =>
   invoke<string | null>("save_dialog", { title, defaultName, filters, ...(folder ? { folder } : {}) });
@@ -75,6 +78,15 @@ export const importFile = <T>(path: string) => invoke<T>("import_file", { path }
 export const importBlob = <T>(blob: string, name: string) => invoke<T>("import_blob", { blob, name });
 export const exportDocument = (doc: unknown, settings: unknown, format: string, title: string) =>
   invoke<HostBlob>("export_document", { doc, settings, format, title });
+/** Every table of the document JSON turned into tab-aligned paragraphs, with the table count and a plain preview. */
+export interface UntableResult {
+  doc: unknown;
+  tables: number;
+  preview: string[];
+}
+export const untableDocument = (doc: unknown, settings: unknown) =>
+  invoke<UntableResult>("untable_document", { doc, settings });
+export const formatResume = (doc: unknown, settings: unknown) => invoke<{ doc: unknown }>("format_resume", { doc, settings });
 export const pdfOpen = <T>(source: { blob: string } | { path: string }) => invoke<T>("pdf_open", source);
 export const pdfRenderPage = <T>(handle: string, page: number, scale: number) =>
   invoke<T>("pdf_render_page", { handle, page, scale });

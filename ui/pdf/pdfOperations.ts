@@ -2,7 +2,7 @@
 // shell then holds) and the label that reports it, or fails with a message
 // the error line shows. Blobs made on the way are released here.
 import type { PdfFieldRecord } from "../host/host";
-import { openDialog, readFileBlob } from "../host/host";
+import { openDialogForMany, readFileBlob } from "../host/host";
 import {
   applyPdfEdits,
   closePdf,
@@ -130,16 +130,7 @@ export async function exportedPdf(
 
 const PDF_FILTERS = [{ name: "PDF", extensions: ["pdf"] }];
 
-/**
- * The files to merge, through the host's open dialog: it asks again after
- * each file, and Cancel ends the choice (the dialog takes one file at a time).
- */
+/** The files to merge, chosen together in the host's open dialog; none when cancelled. */
 export async function chooseFilesToMerge(): Promise<string[]> {
-  const paths: string[] = [];
-  for (;;) {
-    const title = paths.length === 0 ? "Merge a PDF after this one" : `Add another PDF, or Cancel to merge ${paths.length + 1} PDFs`;
-    const path = await openDialog(title, PDF_FILTERS);
-    if (!path) return paths;
-    paths.push(path);
-  }
+  return (await openDialogForMany("Merge PDFs after this one", PDF_FILTERS)) ?? [];
 }

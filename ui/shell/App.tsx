@@ -5,6 +5,8 @@ import { hostPresent, ocrAvailable } from "../host/host";
 import type { RecentFile } from "../host/host";
 import { RecentList, StartCard, StatusBar, TitleBar } from "./Chrome";
 import { AboutDialog, UnsavedChangesDialog } from "./Dialogs";
+import { tipsShowAtStart } from "./tips";
+import { TemplatesDialog, TipsDialog } from "./WelcomeDialogs";
 import { countText, NO_COUNTS } from "./documentRules";
 import type { PrynEditor } from "../editor/editor";
 import { editorText, insertImage, insertPlainParagraphs, readAsDataUrl } from "./editorActions";
@@ -33,8 +35,6 @@ export type FindMode = "find" | "replace";
 const INITIAL_STATUS = "Open a document to edit it, or rebuild a PDF as editable text.";
 /** Panels that arrive with their own features; the shell already routes to them. */
 const laterPanels = {
-  templates: () => undefined,
-  tips: () => undefined,
   account: () => undefined,
 };
 
@@ -65,6 +65,8 @@ export function App() {
   const [focusMode, setFocusMode] = useState(false);
   const [counts, setCounts] = useState(NO_COUNTS);
   const [aboutOpen, setAboutOpen] = useState(false);
+  const [templatesOpen, setTemplatesOpen] = useState(false);
+  const [tipsOpen, setTipsOpen] = useState(tipsShowAtStart);
   const [saveAsOpen, setSaveAsOpen] = useState(false);
   const [question, setQuestion] = useState<{ name: string | null; answer: (choice: LeaveChoice) => void } | null>(null);
   const [editor, setEditor] = useState<PrynEditor | null>(null);
@@ -165,7 +167,7 @@ export function App() {
   const runCommand = (command: ShellCommand) => {
     switch (command.type) {
       case "new": return void flows.newDocument();
-      case "new-template": return laterPanels.templates();
+      case "new-template": return setTemplatesOpen(true);
       case "open": return void flows.open();
       case "open-recent": return setOpenRecentShown(true);
       case "save": return void flows.save();
@@ -185,7 +187,7 @@ export function App() {
       case "focus": return setFocusMode((on) => !on);
       case "appearance": return changeAppearance(command.appearance);
       case "palette": return changePalette(command.id);
-      case "tips": return laterPanels.tips();
+      case "tips": return setTipsOpen(true);
       case "account": return laterPanels.account();
       case "about": return setAboutOpen(true);
     }
@@ -307,6 +309,7 @@ export function App() {
           onToggleRulers={() => setShowRulers((shown) => !shown)}
           findMode={phase === "reconstructed" ? findMode : null}
           onCloseFind={() => setFindMode(null)}
+          onNotice={(message) => applyDocumentChange({ notice: message })}
         />
         {/* Kept while a rebuild or another open reads, so a failure returns to it as it was. */}
         {(phase === "pdf" || phase === "loading") && pdf && (
@@ -325,6 +328,7 @@ export function App() {
             <StartCard
               onOpen={() => void flows.open()}
               onBlank={() => void flows.newDocument()}
+              onTemplate={() => setTemplatesOpen(true)}
               onSample={(id) => void flows.openSample(id)}
             />
             {desktop && recent.length > 0 && (
@@ -354,6 +358,16 @@ export function App() {
         }}
       />
       {aboutOpen && <AboutDialog onClose={() => setAboutOpen(false)} />}
+      {templatesOpen && (
+        <TemplatesDialog
+          onChoose={(template) => {
+            setTemplatesOpen(false);
+            void flows.openTemplate(template);
+          }}
+          onClose={() => setTemplatesOpen(false)}
+        />
+      )}
+      {tipsOpen && <TipsDialog onClose={() => setTipsOpen(false)} />}
       {openRecentShown && (
         <OpenRecentDialog
           files={recent}

@@ -7,7 +7,6 @@ import type { Appearance, Palette } from "./appearance";
 import type { Counts } from "./documentRules";
 import { countsLabel } from "./documentRules";
 import { FloatingMenu } from "../common/FloatingMenu";
-import { NOT_YET_AVAILABLE } from "../common/messages";
 import { PRODUCT_NAME } from "./identity";
 import { SAMPLES } from "./flows";
 import type { RecentFile, SaveKind } from "./flows";
@@ -183,10 +182,11 @@ export function TitleBar(props: TitleBarProps) {
 export interface StartCardProps {
   onOpen: () => void;
   onBlank: () => void;
+  onTemplate: () => void;
   onSample: (id: string) => void;
 }
 
-export function StartCard({ onOpen, onBlank, onSample }: StartCardProps) {
+export function StartCard({ onOpen, onBlank, onTemplate, onSample }: StartCardProps) {
   return (
     <section class="empty-card">
       <h1>Open a document, then make the small edits you used to need Acrobat for.</h1>
@@ -198,7 +198,7 @@ export function StartCard({ onOpen, onBlank, onSample }: StartCardProps) {
         <button type="button" class="btn btn-primary btn-large" onClick={onOpen}>
           Open
         </button>
-        <button type="button" class="btn btn-large" disabled title={NOT_YET_AVAILABLE}>
+        <button type="button" class="btn btn-large" onClick={onTemplate}>
           New from template
         </button>
         <button type="button" class="btn btn-large" onClick={onBlank}>

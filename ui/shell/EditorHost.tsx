@@ -1,6 +1,6 @@
 // Mounts the editor once, loads new content when the content key changes
 // (without emitting an update) and owns the menu ids of the editor features.
-import { useEffect, useRef, useState } from "preact/hooks";
+import { useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { createEditor } from "../editor/editor";
 import { onAppMenu } from "../host/host";
 import type { PrynEditor } from "../editor/editor";
@@ -15,6 +15,15 @@ import { LintPopover } from "../editor/proofing/LintPopover";
 import { useSentenceRewrite } from "../editor/proofing/useSentenceRewrite";
 import { ImproveDialog } from "./ImproveDialog";
 import { MailMergeDialog } from "./mail-merge/MailMergeDialog";
+import {
+  convertTables,
+  formatAsResume,
+  hasTable,
+  previewUntable,
+  replaceDocumentHtml,
+  type UntablePreview,
+} from "../editor/document-helpers";
+import { UntableDialog } from "./UntableDialog";
 
 type EditorHostAction = (editor: PrynEditor) => void;
 const editorHostActions = new Map<string, EditorHostAction>();
@@ -71,6 +80,8 @@ export interface EditorHostProps {
   /** The find bar's mode while it is open. */
   findMode: "find" | "replace" | null;
   onCloseFind: () => void;
+  /** A failure of a whole-document command (Untable, Avrel Resume), for the status bar. */
+  onNotice: (message: string) => void;
 }
 
 /** Runs the action a feature registered for an editor-host menu id; false when none has. */
@@ -92,10 +103,26 @@ export function EditorHost(props: EditorHostProps) {
   callbacks.current = props;
   const { aid, state: aidState } = useWritingAid(editor);
   const { rewrite, state: rewriteState } = useSentenceRewrite(editor);
+  const [untable, setUntable] = useState<UntablePreview | null>(null);
   // The letter's HTML while the mail-merge dialog is open.
   const [mergeLetter, setMergeLetter] = useState<string | null>(null);
-  // Registered before the editor is made (effects run in order), so the toolbar's first look finds it.
-  useEffect(() => registerEditorHostAction("file-mail-merge", (opened) => setMergeLetter(opened.getHTML())), []);
+
+  // Untable and Avrel Resume send the document to the engine; a failure says why in the status bar.
+  const wholeDocument = (work: (editor: PrynEditor) => Promise<void>) => (current: PrynEditor) => {
+    work(current).catch((failure: unknown) =>
+      callbacks.current.onNotice(failure instanceof Error ? failure.message : String(failure)),
+    );
+  };
+  const ownActions = useRef<Record<string, EditorHostAction>>({});
+  ownActions.current = {
+    "format-untable": wholeDocument(async (current) => {
+      if (!hasTable(current.view.state.doc)) return;
+      setUntable(await previewUntable(current.view, callbacks.current.pageSettings));
+    }),
+    "format-avrel-resume": wholeDocument((current) => formatAsResume(current.view, callbacks.current.pageSettings)),
+    "file-mail-merge": (current) => setMergeLetter(current.getHTML()),
+  };
+  const actionFor = (id: string) => ownActions.current[id] ?? editorHostActions.get(id);
 
   useEffect(() => {
     const editor = createEditor(mount.current!, {
@@ -117,7 +144,10 @@ export function EditorHost(props: EditorHostProps) {
     setEditor(editor);
     callbacks.current.onReady(editor);
     const stopMenu = onAppMenu((id) => {
-      if (callbacks.current.active && editorRef.current) runEditorHostAction(id, editorRef.current);
+      const action = actionFor(id);
+      if (!action || !editorRef.current || !callbacks.current.active) return;
+      editorRef.current.focus();
+      action(editorRef.current);
     });
     return () => {
       stopMenu();
@@ -135,6 +165,13 @@ export function EditorHost(props: EditorHostProps) {
     aid.scheduleLint();
   }, [props.contentKey]);
 
+  const doc = editor?.view.state.doc;
+  const documentHasTable = useMemo(() => (doc ? hasTable(doc) : false), [doc]);
+  const runOwn = (id: string) => () => {
+    if (!editor) return;
+    editor.focus();
+    ownActions.current[id](editor);
+  };
   const review = {
     grammarAid: aidState.grammarAid,
     onToggleGrammarAid: () => aid.toggleGrammarAid(),
@@ -142,18 +179,18 @@ export function EditorHost(props: EditorHostProps) {
     onOpenChecks: () => aid.setReviewOpen(true),
     rewriteAvailable: rewriteState.improveAvailable,
     onRewrite: () => rewrite.startImprove(),
-    hasTable: false,
+    hasTable: documentHasTable,
+    onUntable: runOwn("format-untable"),
+    onResume: runOwn("format-avrel-resume"),
+    onMailMerge: runOwn("file-mail-merge"),
     tracking: false,
     ...Object.fromEntries(
       (
         [
-          ["onUntable", "format-untable"],
-          ["onResume", "format-avrel-resume"],
           ["onToggleTracking", "review-track-changes"],
           ["onAcceptAll", "review-accept-all"],
           ["onRejectAll", "review-reject-all"],
           ["onCompare", "review-compare"],
-          ["onMailMerge", "file-mail-merge"],
         ] as const
       )
         .filter(([, id]) => editorHostActions.has(id))
@@ -186,11 +223,22 @@ export function EditorHost(props: EditorHostProps) {
         <MailMergeDialog
           letterHtml={mergeLetter}
           onCreate={(letters) => {
-            editor.replaceContent(letters);
             setMergeLetter(null);
+            replaceDocumentHtml(letters)(editor.view.state, editor.view.dispatch);
             editor.focus();
           }}
           onClose={() => setMergeLetter(null)}
+        />
+      )}
+      {untable && (
+        <UntableDialog
+          tables={untable.tables}
+          preview={untable.preview}
+          onCancel={() => setUntable(null)}
+          onConvert={() => {
+            setUntable(null);
+            if (editor) wholeDocument((current) => convertTables(current.view, callbacks.current.pageSettings, untable))(editor);
+          }}
         />
       )}
       {rewriteState.improve && (

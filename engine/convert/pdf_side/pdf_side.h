@@ -57,6 +57,9 @@ class PdfSide {
   virtual Bytes extractPages(const Bytes& pdf, const std::vector<int>& pages) const = 0;
   // pdf::compressPdf
   virtual pdf::CompressedPdf compressPdf(const Bytes& pdf, const pdf::CompressOptions& options) const = 0;
+  // pdf::compressPdfFile
+  virtual pdf::CompressedSizes compressPdfFile(const std::filesystem::path& in, const std::filesystem::path& out,
+                                               const pdf::CompressOptions& options) const = 0;
   // pdf::readFormFields
   virtual std::vector<pdf::FormField> readFormFields(const Bytes& pdf) const = 0;
   // pdf::fillFormFields

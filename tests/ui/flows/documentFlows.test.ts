@@ -352,13 +352,15 @@ describe("other entry points", () => {
     expect(state).toMatchObject({ name: "Untitled", path: null, phase: "reconstructed", status: "New document", error: null, scannedPages: [] });
   });
 
-  it("a template starts dirty and keeps the document when the leave check says no", async () => {
+  it("a template starts dirty on a default page without a path, and keeps the document when the leave check says no", async () => {
     const refused = fakeShell({ name: "Mine.docx", dirty: true }, false);
     expect(await refused.flows.openTemplate({ name: "Offer letter", fileName: "Offer.docx", html: "<p>x</p>" })).toBe(false);
     expect(refused.state.name).toBe("Mine.docx");
-    const { state, flows } = fakeShell();
+    const { state, shell, flows } = fakeShell();
+    shell.resetPageSettings = vi.fn();
     await flows.openTemplate({ name: "Offer letter", fileName: "Offer.docx", html: "<p>x</p>" });
-    expect(state).toMatchObject({ name: "Offer.docx", dirty: true, status: "Offer letter", phase: "reconstructed" });
+    expect(state).toMatchObject({ name: "Offer.docx", dirty: true, status: "Offer letter", phase: "reconstructed", path: null });
+    expect(shell.resetPageSettings).toHaveBeenCalledOnce();
   });
 
   it("Read scanned text applies the host's reading and keeps the document when it fails", async () => {

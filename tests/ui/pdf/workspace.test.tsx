@@ -208,8 +208,7 @@ describe("the PDF workspace", () => {
 
   it("a broken file in a merge is named, nothing is merged and the PDF stays", async () => {
     const shown = await show();
-    const answers = ["/tmp/good.pdf", "/tmp/broken.pdf", null];
-    host.handlers.set("open_dialog", () => answers.shift());
+    host.handlers.set("open_dialog", ({ multiple }) => (multiple ? ["/tmp/good.pdf", "/tmp/broken.pdf"] : null));
     host.handlers.set("read_file_blob", ({ path }) => ({ blob: String(path), size: 10 }));
     host.handlers.set("pdf_open", ({ blob }) => {
       if (blob === "/tmp/broken.pdf") throw "This PDF is damaged and cannot be read.";
@@ -225,8 +224,7 @@ describe("the PDF workspace", () => {
 
   it("merging two chosen files reports the count with the open PDF", async () => {
     const shown = await show();
-    const answers = ["/tmp/a.pdf", "/tmp/b.pdf", null];
-    host.handlers.set("open_dialog", () => answers.shift());
+    host.handlers.set("open_dialog", ({ multiple }) => (multiple ? ["/tmp/a.pdf", "/tmp/b.pdf"] : null));
     host.handlers.set("read_file_blob", ({ path }) => ({ blob: String(path), size: 10 }));
     await click(button("Merge…"));
     expect(calls("pdf_merge")).toEqual([{ blobs: ["opened", "/tmp/a.pdf", "/tmp/b.pdf"] }]);

@@ -1,48 +1,45 @@
 // The grammar checker's worker: Harper compiled to WebAssembly, loaded on the
 // first request, so the page never compiles or holds the 16 MB module itself.
 // Lints never leave the worker; the page gets plain issues. The lints of the
-// last check stay here, so that ignoring one can ask for its context hash then:
-// hashing every lint at every check costs several times the check itself
-// (each hash reads the whole text again).
+// last check stay here (checked block by block, block-lints.ts), so that
+// ignoring one can ask for its context hash then: hashing every lint at every
+// check costs several times the check itself.
 import { createBinaryModuleFromUrl, LocalLinter, type Lint } from "harper.js";
-import { issueFromLint } from "./issues";
+import { BlockLints, type FoundLint } from "./block-lints";
 import type { CheckerAnswer, CheckerCalls, CheckerRequest } from "./checker-protocol";
 
 /** Packed beside this script (tools/build-ui.mjs, ui/CMakeLists.txt). */
 const WASM_URL = new URL("harper.wasm", self.location.href).href;
 
 const linter = new LocalLinter({ binary: createBinaryModuleFromUrl(WASM_URL, "slim") });
+const blocks = new BlockLints<Lint>((text) => linter.lint(text, { language: "plaintext" }));
 
-let lastCheck: { text: string; lints: Map<string, Lint> } = { text: "", lints: new Map() };
-
-function keepLastCheck(text: string, lints: Map<string, Lint>): void {
-  for (const lint of lastCheck.lints.values()) lint.free();
-  lastCheck = { text, lints };
-}
+let lastCheck = new Map<string, FoundLint<Lint>>();
 
 const calls: { [K in keyof CheckerCalls]: (...args: Parameters<CheckerCalls[K]>) => Promise<ReturnType<CheckerCalls[K]>> } = {
   setup: () => linter.setup(),
   getLintConfig: () => linter.getLintConfig(),
-  setLintConfig: (config) => linter.setLintConfig(config),
+  async setLintConfig(config) {
+    await linter.setLintConfig(config);
+    blocks.forget();
+  },
   getLintDescriptions: () => linter.getLintDescriptions(),
   async lintIssues(text) {
-    const lints = await linter.lint(text, { language: "plaintext" });
-    const byId = new Map<string, Lint>();
-    const issues = lints.map((lint) => {
-      const issue = issueFromLint(lint, null);
-      byId.set(issue.id, lint);
-      return issue;
-    });
-    keepLastCheck(text, byId);
+    const { issues, found } = await blocks.check(text);
+    lastCheck = found;
     return issues;
   },
   async ignoreIssue(id) {
-    const lint = lastCheck.lints.get(id);
-    if (!lint) throw new Error(`No issue ${id} in the last check`);
-    await linter.ignoreLintHash(await linter.contextHash(lastCheck.text, lint));
+    const found = lastCheck.get(id);
+    if (!found) throw new Error(`No issue ${id} in the last check`);
+    await linter.ignoreLintHash(await linter.contextHash(found.source, found.lint));
+    blocks.forget();
   },
   exportIgnoredLints: () => linter.exportIgnoredLints(),
-  importIgnoredLints: (json) => linter.importIgnoredLints(json),
+  async importIgnoredLints(json) {
+    await linter.importIgnoredLints(json);
+    blocks.forget();
+  },
 };
 
 async function answer({ id, call, args }: CheckerRequest): Promise<CheckerAnswer> {

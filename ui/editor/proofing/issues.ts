@@ -45,9 +45,14 @@ export function fallbackHash(start: number, end: number, kind: string): string {
   return `${start}-${end}-${kind}`;
 }
 
-/** An issue from one lint; `hash` is null when the checker could not give one. */
-export function issueFromLint(lint: LintLike, hash: bigint | null): Issue {
-  const { start, end } = lint.span();
+/**
+ * An issue from one lint; `hash` is null when the checker could not give one.
+ * `offset` is where the text the lint was found in starts in the flattened text.
+ */
+export function issueFromLint(lint: LintLike, hash: bigint | null, offset = 0): Issue {
+  const span = lint.span();
+  const start = span.start + offset;
+  const end = span.end + offset;
   const kind = lint.lint_kind();
   const problem = lint.get_problem_text();
   return {

@@ -433,14 +433,13 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
       scannedPages: [],
       originalPdf: null,
     });
+    shell.resetPageSettings();
     return true;
   };
 
   return {
     async newDocument() {
-      if (await startDocument({ name: "Untitled", html: "<p></p>", dirty: false, status: "New document" })) {
-        shell.resetPageSettings();
-      }
+      await startDocument({ name: "Untitled", html: "<p></p>", dirty: false, status: "New document" });
     },
 
     async open() {

@@ -43,6 +43,10 @@ class PdfLibraries final : public PdfSide {
   pdf::CompressedPdf compressPdf(const Bytes& pdf, const pdf::CompressOptions& options) const override {
     return pdf::compressPdf(pdf, options);
   }
+  pdf::CompressedSizes compressPdfFile(const std::filesystem::path& in, const std::filesystem::path& out,
+                                       const pdf::CompressOptions& options) const override {
+    return pdf::compressPdfFile(in, out, options);
+  }
   std::vector<pdf::FormField> readFormFields(const Bytes& pdf) const override { return pdf::readFormFields(pdf); }
   Bytes fillFormFields(const Bytes& pdf, const std::map<std::string, std::string>& values) const override {
     return pdf::fillFormFields(pdf, values);
