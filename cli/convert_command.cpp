@@ -62,7 +62,7 @@ std::string readText(const fs::path& path) {
 
 // Document HTML (from a file or an importer) becomes the editor's document.
 ReadDocument fromHtml(std::string_view html, std::vector<std::string> warnings = {}) {
-  return {doc::parseDocumentHtml(html), std::move(warnings)};
+  return {doc::parseDocumentHtml(html), std::move(warnings), std::nullopt};
 }
 
 // Word, legacy Word (through LibreOffice, where it is installed), Pages and
@@ -97,7 +97,7 @@ const std::vector<InputFormat>& inputFormats() {
       {".htm", [](const fs::path& path, const ConvertOptions&) { return fromHtml(readText(path)); }},
       {".json",
        [](const fs::path& path, const ConvertOptions&) {
-         return ReadDocument{doc::parseDocumentJson(readText(path)), {}};
+         return ReadDocument{doc::parseDocumentJson(readText(path)), {}, std::nullopt};
        }},
       {".pdf", rebuiltPdf},
       {".docx", imported},
@@ -251,6 +251,8 @@ ReadDocument readDocumentFile(const fs::path& input, const ConvertOptions& optio
     throw UserError("Cannot read " + input.string() + ": " + error.what());
   }
 }
+
+void checkWritable(const fs::path& output) { formatFor(outputFormats(), output, "write"); }
 
 void writeDocumentFile(doc::Node document, const fs::path& output, const doc::PageSettings& page,
                        const std::string& title) {

@@ -1,5 +1,5 @@
 #pragma once
-// The conversion behind `pryn convert`, shared with `pryn ocr`.
+// The conversion behind `pryn convert`, shared with `pryn ocr` and `pryn merge-letters`.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -29,6 +29,9 @@ struct ReadDocument {
 // Reads `input` by its extension, as `pryn convert` does. Throws UsageError
 // for an unknown format and UserError naming the input when it cannot be read.
 ReadDocument readDocumentFile(const std::filesystem::path& input, const ConvertOptions& options);
+
+// Throws UsageError unless `output`'s extension names a format `pryn convert` writes.
+void checkWritable(const std::filesystem::path& output);
 
 // Writes `document` to `output` atomically, in the format its extension names.
 // Throws UsageError for an unknown format.

@@ -15,6 +15,7 @@
 #include "core/document_helper_commands.h"
 #include "core/engine_commands.h"
 #include "core/event_table.h"
+#include "core/mail_merge_commands.h"
 #include "ocr/ocr_engine.h"
 #include "ollama/ollama_client.h"
 #include "services/file_commands.h"
@@ -185,6 +186,15 @@ std::vector<CommandRow> commandTable(ExitGuard& exitGuard, BlobStore& blobs, boo
        })},
       {"pdf_read_scanned_cancel", {{"reading", kString}},
        answersNull([engine](const json& args, CommandContext&) { engine->cancelReading(text(args, "reading")); })},
+
+      // Mail merge
+      {"mail_merge_fields", {{"html", kString}}, BackgroundWork([](const json& args) { return mailMergeFields(args); })},
+      {"mail_merge_read_csv", {{"path", kString}, {"fields", kArray}},
+       BackgroundWork([store](const json& args) { return mailMergeReadCsv(args, *store); })},
+      {"mail_merge_preview", {{"html", kString}, {"csv", kString}, {"mapping", kArray}},
+       BackgroundWork([store](const json& args) { return mailMergePreview(args, *store); })},
+      {"mail_merge_letters", {{"html", kString}, {"csv", kString}, {"mapping", kArray}},
+       BackgroundWork([store](const json& args) { return mailMergeLetters(args, *store); })},
 
       // The local language model
       {"ollama_status", {}, BackgroundWork([localModel](const json&) { return localModel.status(); })},

@@ -10,13 +10,10 @@ namespace {
 MenuItem command(const char* id, const char* label, const char* accelerator = "") {
   return {MenuItemKind::Command, id, label, accelerator};
 }
-// Features that arrive with their own changes; until then their items are disabled with this tooltip.
+// The tooltip of a control whose feature arrives in a later version (the page's
+// toolbar reads it through tools/shared-messages.mjs); such a menu item sets it
+// as its unavailableReason.
 constexpr const char* kNotYetAvailable = "Not available yet: this feature arrives in a later version.";
-
-MenuItem notYet(MenuItem item) {
-  item.unavailableReason = kNotYetAvailable;
-  return item;
-}
 
 MenuItem separator() { return {MenuItemKind::Separator, "", "", ""}; }
 MenuItem predefined(PredefinedAction action, const char* label) {
@@ -31,7 +28,7 @@ std::vector<Submenu> buildMenu() {
         command("file-save", "Save", "CmdOrCtrl+S"), command("file-save-as", "Save As…", "CmdOrCtrl+Shift+S"),
         command("file-export-pdf", "Export PDF…"),
         command("file-export-prynshow", "Export to Pryn Show (.prynshow)…"),
-        command("file-print", "Print…", "CmdOrCtrl+P"), separator(), notYet(command("file-mail-merge", "Mail Merge…")),
+        command("file-print", "Print…", "CmdOrCtrl+P"), separator(), command("file-mail-merge", "Mail Merge…"),
         separator(), predefined(PredefinedAction::CloseWindow, "Close")}},
       {"Edit",
        {command("edit-undo", "Undo", "CmdOrCtrl+Z"), command("edit-redo", "Redo", "CmdOrCtrl+Shift+Z"), separator(),

@@ -4,7 +4,7 @@
 
 #include "base/errors.h"
 #include "ollama/loopback_http.h"
-#include "ollama/unicode_text.h"
+#include "base/unicode_text.h"
 
 namespace pryn::ollama {
 namespace {

@@ -15,6 +15,7 @@
 #include "core/command_table.h"
 #include "core/exit_guard.h"
 #include "pdf/pdf_writer.h"
+#include "../support/temp_dir.h"
 
 namespace pryn::host {
 namespace {
@@ -256,6 +257,45 @@ TEST_F(EngineCommands, ReadsTheScannedMemoAndRefusesImagesItCannotRead) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].first, "scanned-reading-progress");
   EXPECT_EQ(events[0].second, (json{{"reading", "r1"}, {"done", 1}, {"total", 1}}));
+}
+
+TEST_F(EngineCommands, MailMergeReadsTheCsvOnceAndMakesLettersFromItsBlob) {
+  pryn::testing::TempDir dir;
+  pryn::testing::writeText(dir / "people.csv", "Name;Role\nAda;<b>Analyst</b>\nBo;Baker\n");
+  pryn::testing::writeText(dir / "picture.csv", std::string("\x89PNG\0\0", 6));
+  const std::string letter = "<p>Dear {{Name}}, «role» {{Salary}}</p>";
+
+  Reply fields = call("mail_merge_fields", {{"html", letter}});
+  ASSERT_TRUE(fields.ok) << fields.error;
+  EXPECT_EQ(fields.result, json({"Name", "role", "Salary"}));
+
+  Reply csv = call("mail_merge_read_csv", {{"path", (dir / "people.csv").string()}, {"fields", fields.result}});
+  ASSERT_TRUE(csv.ok) << csv.error;
+  EXPECT_EQ(csv.result["headers"], json({"Name", "Role"}));
+  EXPECT_EQ(csv.result["rowCount"], 2);
+  EXPECT_EQ(csv.result["delimiter"], ";");
+  const json mapping = csv.result["mapping"];
+  EXPECT_EQ(mapping, json::parse(R"([{"field": "Name", "header": "Name"}, {"field": "role", "header": "Role"},
+                                      {"field": "Salary", "header": null}])"));
+
+  const json merge = {{"html", letter}, {"csv", csv.result["csv"]}, {"mapping", mapping}};
+  Reply preview = call("mail_merge_preview", merge);
+  ASSERT_TRUE(preview.ok) << preview.error;
+  EXPECT_NE(preview.result["html"].get<std::string>().find("Dear Ada, &lt;b&gt;Analyst&lt;/b&gt; {{Salary}}"),
+            std::string::npos)
+      << preview.result;
+
+  Reply letters = call("mail_merge_letters", merge);
+  ASSERT_TRUE(letters.ok) << letters.error;
+  EXPECT_EQ(letters.result["letters"], 2);
+  const std::string html = textOf(*blobs.require(letters.result["blob"].get<std::string>()));
+  EXPECT_NE(html.find("Dear Bo, Baker"), std::string::npos) << html;
+  EXPECT_NE(html.find("data-break=\"page\""), std::string::npos) << html;
+
+  Reply badMapping = call("mail_merge_letters", {{"html", letter}, {"csv", csv.result["csv"]}, {"mapping", {1, 2}}});
+  EXPECT_EQ(badMapping.error, "The mail merge mapping must list {field, header} entries.");
+  Reply binary = call("mail_merge_read_csv", {{"path", (dir / "picture.csv").string()}, {"fields", fields.result}});
+  EXPECT_EQ(binary.error, "Could not read picture.csv: This file holds binary data, not CSV text.");
 }
 
 TEST(DeferredCommands, AnswerOnceWhenTheyAnswerAndFailWhenTheyThrowFirst) {

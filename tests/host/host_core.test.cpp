@@ -235,15 +235,15 @@ TEST(MenuTable, HasTheFortyTwoIdsInOrderWithTheirAccelerators) {
   EXPECT_EQ(applicationMenu().back().items.back().label, "About Pryn Write");
 }
 
-// Items whose features have not landed are disabled with a reason, never left doing nothing.
-TEST(MenuTable, ItemsOfFeaturesStillToComeAreDisabledWithAReason) {
+// Every item's feature has landed: none is disabled as "not available yet".
+TEST(MenuTable, NoItemIsDisabledAsNotYetAvailable) {
   std::vector<std::string> unavailable;
   for (const Submenu& submenu : applicationMenu()) {
     for (const MenuItem& item : submenu.items) {
       if (!item.unavailableReason.empty()) unavailable.push_back(item.id);
     }
   }
-  EXPECT_EQ(unavailable, (std::vector<std::string>{"file-mail-merge"}));
+  EXPECT_TRUE(unavailable.empty()) << "disabled: " << unavailable.front();
 }
 
 TEST(MenuTable, AcceleratorsInGtkForm) {

@@ -7,6 +7,7 @@ import { closeHistory } from "prosemirror-history";
 import type { Command } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { formatResume, untableDocument, type UntableResult } from "../host/host";
+import { parseDocumentHtml } from "./dialect";
 
 /** Whether the document holds a table anywhere (stops at the first). */
 export function hasTable(doc: ProseNode): boolean {
@@ -26,6 +27,11 @@ export function replaceDocument(json: unknown): Command {
     dispatch?.(closeHistory(state.tr.replaceWith(0, state.doc.content.size, doc.content)).scrollIntoView());
     return true;
   };
+}
+
+/** Replaces the whole content with document HTML (mail merge's letters), as one step of its own in the history. */
+export function replaceDocumentHtml(html: string): Command {
+  return replaceDocument(parseDocumentHtml(html).toJSON());
 }
 
 /** The engine's conversion of the document as it was when asked. */

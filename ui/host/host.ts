@@ -119,6 +119,25 @@ export const ocrImage = <T>(png: number[]) => invoke<T>("ocr_image", { png });
 export const pdfReadScanned = <T>(blob: string, scannedPages: number[], pdfData: string, reading: string) =>
   invoke<T | null>("pdf_read_scanned", { blob, scannedPages, pdfData, reading });
 export const pdfReadScannedCancel = (reading: string) => invoke<null>("pdf_read_scanned_cancel", { reading });
+export interface MergeMappingEntry {
+  field: string;
+  header: string | null;
+}
+export interface MergeCsv {
+  csv: string;
+  size: number;
+  headers: string[];
+  rowCount: number;
+  delimiter: string;
+  mapping: MergeMappingEntry[];
+}
+export const mailMergeFields = (html: string) => invoke<string[]>("mail_merge_fields", { html });
+export const mailMergeReadCsv = (path: string, fields: string[]) =>
+  invoke<MergeCsv>("mail_merge_read_csv", { path, fields });
+export const mailMergePreview = (html: string, csv: string, mapping: MergeMappingEntry[]) =>
+  invoke<{ html: string }>("mail_merge_preview", { html, csv, mapping });
+export const mailMergeLetters = (html: string, csv: string, mapping: MergeMappingEntry[]) =>
+  invoke<HostBlob & { letters: number }>("mail_merge_letters", { html, csv, mapping });
 export interface LocalModelStatus {
   available: boolean;
   model: string | null;

@@ -315,6 +315,7 @@ export function App() {
       </div>
       <main class="main-area">
         <EditorHost
+          active={phase === "reconstructed"}
           content={content}
           contentKey={contentKey}
           onReady={(created) => {

@@ -15,8 +15,9 @@ import { LintPopover } from "../editor/proofing/LintPopover";
 import { useSentenceRewrite } from "../editor/proofing/useSentenceRewrite";
 import { ImproveDialog } from "./ImproveDialog";
 import { isTracking } from "../editor/track-changes";
-import { hasTable } from "../editor/document-helpers";
+import { hasTable, replaceDocumentHtml } from "../editor/document-helpers";
 import { useDocumentHelpers } from "./useDocumentHelpers";
+import { MailMergeDialog } from "./mail-merge/MailMergeDialog";
 
 type EditorHostAction = (editor: PrynEditor) => void;
 const editorHostActions = new Map<string, EditorHostAction>();
@@ -53,6 +54,8 @@ export function loadEditorContent(editor: PrynEditor, html: string): void {
 }
 
 export interface EditorHostProps {
+  /** The editor shows the open document (not the start card or the PDF workspace): only then do editor-host menu ids act. */
+  active: boolean;
   content: string;
   contentKey: number;
   onReady: (editor: PrynEditor) => void;
@@ -100,7 +103,9 @@ export function EditorHost(props: EditorHostProps) {
     (message) => callbacks.current.onNotice(message),
   );
   const ownActions = useRef<Record<string, EditorHostAction>>({});
-  ownActions.current = helpers.actions;
+  // The letter's HTML while the mail-merge dialog is open.
+  const [mergeLetter, setMergeLetter] = useState<string | null>(null);
+  ownActions.current = { ...helpers.actions, "file-mail-merge": (current) => setMergeLetter(current.getHTML()) };
   const actionFor = (id: string) => ownActions.current[id] ?? editorHostActions.get(id);
 
   useEffect(() => {
@@ -124,7 +129,7 @@ export function EditorHost(props: EditorHostProps) {
     callbacks.current.onReady(editor);
     const stopMenu = onAppMenu((id) => {
       const action = actionFor(id);
-      if (!action || !editorRef.current) return;
+      if (!action || !editorRef.current || !callbacks.current.active) return;
       editorRef.current.focus();
       action(editorRef.current);
     });
@@ -161,6 +166,7 @@ export function EditorHost(props: EditorHostProps) {
     hasTable: documentHasTable,
     onUntable: runOwn("format-untable"),
     onResume: runOwn("format-avrel-resume"),
+    onMailMerge: runOwn("file-mail-merge"),
     tracking: editor ? isTracking(editor.view.state) : false,
     ...Object.fromEntries(
       (
@@ -169,7 +175,6 @@ export function EditorHost(props: EditorHostProps) {
           ["onAcceptAll", "review-accept-all"],
           ["onRejectAll", "review-reject-all"],
           ["onCompare", "review-compare"],
-          ["onMailMerge", "file-mail-merge"],
         ] as const
       )
         .filter(([, id]) => editorHostActions.has(id))
@@ -199,6 +204,17 @@ export function EditorHost(props: EditorHostProps) {
       />
       <LintPopover editor={editor} aid={aid} state={aidState} />
       {helpers.dialog}
+      {mergeLetter !== null && editor && (
+        <MailMergeDialog
+          letterHtml={mergeLetter}
+          onCreate={(letters) => {
+            setMergeLetter(null);
+            replaceDocumentHtml(letters)(editor.view.state, editor.view.dispatch);
+            editor.focus();
+          }}
+          onClose={() => setMergeLetter(null)}
+        />
+      )}
       {rewriteState.improve && (
         <ImproveDialog
           improve={rewriteState.improve}

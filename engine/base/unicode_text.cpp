@@ -1,11 +1,11 @@
-#include "ollama/unicode_text.h"
+#include "base/unicode_text.h"
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
-namespace pryn::ollama {
+namespace pryn {
 namespace {
 
 // Offset just past the leading white space of `text`.
@@ -51,4 +51,4 @@ std::string lowerCased(std::string_view text) {
   return out;
 }
 
-}  // namespace pryn::ollama
+}  // namespace pryn
