@@ -57,12 +57,13 @@ std::string savedPathFor(const std::string& chosen, const std::vector<FileFilter
 json requestJson(const FileDialogRequest& request) {
   json filters = json::array();
   for (const FileFilter& filter : request.filters) filters.push_back({{"name", filter.name}, {"extensions", filter.extensions}});
-  return {{"kind", request.kind == DialogKind::Open ? "open" : "save"},
-          {"title", request.title},
-          {"defaultName", request.defaultName},
-          {"filters", std::move(filters)},
-          {"folder", request.folder},
-          {"multiple", request.multiple}};
+  json described = {{"kind", request.kind == DialogKind::Open ? "open" : "save"},
+                    {"title", request.title},
+                    {"defaultName", request.defaultName},
+                    {"filters", std::move(filters)},
+                    {"folder", request.folder}};
+  if (request.multiple) described["multiple"] = true;
+  return described;
 }
 
 bool DialogAutomation::answer(const FileDialogRequest& request, json& path) {

@@ -30,7 +30,7 @@ struct FileDialogRequest {
 // folder?}. A malformed filter list fails with "The dialog's filters must be a
 // list of {name, extensions}.".
 FileDialogRequest fileDialogRequestFrom(DialogKind kind, const json& args);
-// {kind: "open" | "save", title, defaultName, filters, folder}, as the automation hook reports it.
+// {kind: "open" | "save", title, defaultName, filters, folder, multiple (only when true)}, as the automation hook reports it.
 json requestJson(const FileDialogRequest& request);
 
 // The path a save dialog answers, so that its extension and the file type
