@@ -1,6 +1,25 @@
-# Sourced by the benchmark scripts. measure name command...: runs the command
-# once as a user would and prints "name seconds peak-kB". Needs $work (a
-# scratch folder) set by the caller.
+# Sourced by the benchmark scripts, from their own folder.
+
+# BUILD_DIR (PRYN_BUILD_DIR, else the repository's build/) and the pryn in it.
+BUILD_DIR=${PRYN_BUILD_DIR:-../../build}
+pryn="$BUILD_DIR/cli/pryn"
+
+# need_built program...: stops with the command that builds what is missing.
+need_built() {
+  local program
+  for program; do
+    [ -x "$program" ] || { echo "build first (ninja -C $BUILD_DIR $(basename "$program"))" >&2; exit 1; }
+  done
+}
+
+# Makes $work, a scratch folder removed when the script exits.
+make_scratch_folder() {
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+}
+
+# measure name command...: runs the command once as a user would and prints
+# "name seconds peak-kB". Needs $work.
 measure() {
   local name=$1; shift
   /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>&1

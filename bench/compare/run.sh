@@ -7,17 +7,14 @@
 # most 2). PAGES and PERCENT change the documents.
 set -euo pipefail
 cd "$(dirname "$0")"
-BUILD_DIR=${PRYN_BUILD_DIR:-../../build}
-pryn="$BUILD_DIR/cli/pryn"
-[ -x "$pryn" ] || { echo "build the command-line tool first (ninja -C $BUILD_DIR pryn)" >&2; exit 1; }
+# shellcheck source=../measure.sh
+source ../measure.sh
+need_built "$pryn"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_scratch_folder
 node make-versions.mjs "${PAGES:-100}" "${PERCENT:-5}" "$work"
 
 RUNS=${BENCH_RUNS:-3}
-# shellcheck source=../measure.sh
-source ../measure.sh
 echo "load average before: $(load_average)"
 echo "documents: $(wc -l < "$work/old.tok") and $(wc -l < "$work/new.tok") tokens"
 # Times from `timed`; the peak from /usr/bin/time, whose own small process is

@@ -7,17 +7,14 @@
 # the load average: on a busy machine the CPU figures are the steadier ones.
 set -euo pipefail
 cd "$(dirname "$0")"
-BUILD_DIR=${PRYN_BUILD_DIR:-../../build}
-pryn="$BUILD_DIR/cli/pryn"
-[ -x "$pryn" ] || { echo "build the command-line tool first (ninja -C $BUILD_DIR pryn)" >&2; exit 1; }
+# shellcheck source=../measure.sh
+source ../measure.sh
+need_built "$pryn"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_scratch_folder
 node make-document.mjs 200 "$work/document.html"
 
 RUNS=${BENCH_RUNS:-3}
-# shellcheck source=../measure.sh
-source ../measure.sh
 seconds() {  # command...: prints "wall cpu" seconds, medians of $RUNS runs
   timed "$RUNS" "$@" | awk '{ printf "%s %s", $1, $2 }'
 }

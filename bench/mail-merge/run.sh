@@ -7,13 +7,12 @@
 # BENCH_LIBREOFFICE_PAGES=1 also has LibreOffice lay out our file and count its pages (slow).
 set -euo pipefail
 cd "$(dirname "$0")"
-BUILD_DIR=${PRYN_BUILD_DIR:-../../build}
-pryn="$BUILD_DIR/cli/pryn"
-[ -x "$pryn" ] || { echo "build first (ninja -C $BUILD_DIR pryn)" >&2; exit 1; }
+# shellcheck source=../measure.sh
+source ../measure.sh
+need_built "$pryn"
 command -v pandoc >/dev/null || { echo "pandoc is needed (tools/setup.sh)" >&2; exit 1; }
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_scratch_folder
 letters=1000
 letter=../../tests/fixtures/mail-merge/offer-letter.docx
 
@@ -28,8 +27,6 @@ awk -v n="$letters" -v csv="$work/people.csv" -v md="$work/letters.md" 'BEGIN {
   }
 }'
 
-# shellcheck source=../measure.sh
-source ../measure.sh
 ours=$(timed 3 "$pryn" merge-letters "$letter" "$work/people.csv" -o "$work/ours.docx")
 theirs=$(timed 3 pandoc "$work/letters.md" -o "$work/pandoc.docx")
 

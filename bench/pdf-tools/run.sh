@@ -10,20 +10,17 @@
 # Goals: time ≤ 1.2 × qpdf; lossless size ≤ 1.0 × qpdf; with pictures ≤ 1.1 × Ghostscript.
 set -euo pipefail
 cd "$(dirname "$0")"
-BUILD_DIR=${PRYN_BUILD_DIR:-../../build}
-pryn="$BUILD_DIR/cli/pryn"
-[ -x "$pryn" ] || { echo "build first (ninja -C $BUILD_DIR pryn)" >&2; exit 1; }
+# shellcheck source=../measure.sh
+source ../measure.sh
+need_built "$pryn"
 for tool in qpdf gs groff pdflatex convert pdftotext; do
   command -v "$tool" >/dev/null || { echo "$tool is needed (tools/setup.sh)" >&2; exit 1; }
 done
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_scratch_folder
 bash ./make-inputs.sh "$work"
 parts=("$work"/part??.pdf)
 
-# shellcheck source=../measure.sh
-source ../measure.sh
 {
   measure merge-qpdf qpdf --empty --pages "${parts[@]}" -- --object-streams=generate "$work/merged-qpdf.pdf"
   measure merge-ours "$pryn" pdf merge "${parts[@]}" -o "$work/merged-ours.pdf"
