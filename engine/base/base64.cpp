@@ -1,5 +1,8 @@
 #include "base/base64.h"
 
+#include <openssl/evp.h>
+
+#include <algorithm>
 #include <cctype>
 
 namespace pryn {
@@ -41,6 +44,25 @@ std::optional<Bytes> decodeBase64(std::string_view text) {
   // A single dangling character carries fewer than 8 bits: not base64.
   if (bits >= 6 || padding > 2) return std::nullopt;
   return bytes;
+}
+
+std::string encodeBase64Url(std::string_view bytes) {
+  std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
+                                      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+  text.resize(static_cast<std::size_t>(std::max(written, 0)));
+  while (!text.empty() && text.back() == '=') text.pop_back();
+  std::replace(text.begin(), text.end(), '+', '-');
+  std::replace(text.begin(), text.end(), '/', '_');
+  return text;
+}
+
+std::optional<Bytes> decodeBase64Url(std::string_view text) {
+  const bool otherAlphabet = std::any_of(text.begin(), text.end(), [](unsigned char c) {
+    return c == '+' || c == '/' || std::isspace(c);
+  });
+  if (otherAlphabet) return std::nullopt;
+  return decodeBase64(text);
 }
 
 }  // namespace pryn

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "base/base64.h"
 #include "base/errors.h"
 #include "base/text.h"
 
@@ -16,17 +17,11 @@ namespace {
 
 constexpr std::size_t kKeyBytes = 32;
 constexpr std::size_t kTagBytes = 16;
-constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
 const unsigned char* bytes(std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); }
 unsigned char* bytes(std::string& text) { return reinterpret_cast<unsigned char*>(text.data()); }
-
-int alphabetIndex(char c) {
-  std::size_t at = kAlphabet.find(c);
-  return at == std::string_view::npos ? -1 : static_cast<int>(at);
-}
 
 std::string normalizedPassphrase(std::string_view passphrase) {
   if (decodeUtf8Lossy(passphrase) != passphrase) throw UserError("The passphrase is not valid text.");
@@ -57,41 +52,12 @@ bool addAssociatedData(EVP_CIPHER_CTX* context, std::string_view data) {
 
 }  // namespace
 
-std::string base64Url(std::string_view input) {
-  std::string out;
-  out.reserve((input.size() * 4 + 2) / 3);
-  std::size_t i = 0;
-  auto at = [&](std::size_t k) { return static_cast<unsigned char>(input[k]); };
-  for (; i + 3 <= input.size(); i += 3) {
-    std::uint32_t n = at(i) << 16 | at(i + 1) << 8 | at(i + 2);
-    for (int shift : {18, 12, 6, 0}) out += kAlphabet[(n >> shift) & 63];
-  }
-  if (std::size_t rest = input.size() - i; rest > 0) {
-    std::uint32_t n = at(i) << 16 | (rest == 2 ? at(i + 1) << 8 : 0);
-    out += kAlphabet[(n >> 18) & 63];
-    out += kAlphabet[(n >> 12) & 63];
-    if (rest == 2) out += kAlphabet[(n >> 6) & 63];
-  }
-  return out;
-}
+std::string base64Url(std::string_view input) { return encodeBase64Url(input); }
 
 std::optional<std::string> fromBase64Url(std::string_view text) {
-  while (!text.empty() && text.back() == '=') text.remove_suffix(1);
-  if (text.size() % 4 == 1) return std::nullopt;
-  std::string out;
-  std::uint32_t buffer = 0;
-  int bits = 0;
-  for (char c : text) {
-    int value = alphabetIndex(c);
-    if (value < 0) return std::nullopt;
-    buffer = buffer << 6 | static_cast<std::uint32_t>(value);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>((buffer >> bits) & 0xFF);
-    }
-  }
-  return out;
+  std::optional<Bytes> decoded = decodeBase64Url(text);
+  if (!decoded) return std::nullopt;
+  return std::string(decoded->begin(), decoded->end());
 }
 
 std::string randomBytes(std::size_t count) {
