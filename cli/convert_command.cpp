@@ -81,7 +81,8 @@ ReadDocument imported(const fs::path& path, const ConvertOptions&) {
 // With OCR on, scanned pages are read and the PDF assembled again.
 ReadDocument rebuiltPdf(const fs::path& path, const ConvertOptions& options) {
   const Bytes bytes = readWholeFile(path);
-  rebuild::RebuildResult result = convert::pdfSide().rebuild(bytes);
+  rebuild::RebuildResult result = convert::pdfSide().rebuild(
+      bytes, options.ocr ? rebuild::ScannedPages::ToBeRead : rebuild::ScannedPages::ShownAsPictures);
   if (options.ocr && !result.scannedPages.empty()) {
     rebuild::ScannedReadingOptions reading;
     reading.progress = options.progress;
@@ -152,7 +153,7 @@ int writeRebuildJson(const fs::path& input, const fs::path& output) {
   if (extensionOf(input) != ".pdf") throw UsageError{"--json needs a PDF input"};
   rebuild::RebuildResult result;
   try {
-    result = convert::pdfSide().rebuild(readWholeFile(input));
+    result = convert::pdfSide().rebuild(readWholeFile(input), rebuild::ScannedPages::ShownAsPictures);
   } catch (const UserError& error) {
     throw UserError("Cannot read " + input.string() + ": " + error.what());
   }
@@ -265,7 +266,7 @@ int convertFile(const fs::path& input, const fs::path& output, const ConvertOpti
   const OutputFormat& writer = formatFor(outputFormats(), output, "write");
   if (options.standardFonts && writer.extension != ".pdf") throw UsageError{"--pdf-standard-fonts needs a .pdf output"};
   ReadDocument read = readDocumentFile(input, options);
-  for (const std::string& warning : read.warnings) std::cerr << "pryn convert: warning: " << warning << "\n";
+  for (const std::string& warning : read.warnings) std::cerr << "pryn " << options.command << ": warning: " << warning << "\n";
   // Page options win; else the page the input sets, else the defaults.
   const doc::PageSettings page = options.page.value_or(read.page.value_or(doc::PageSettings{}));
   if (options.standardFonts) {

@@ -12,6 +12,7 @@
 namespace pryn::cli {
 
 struct ConvertOptions {
+  std::string command = "convert";        // the sub-command, for its messages
   std::optional<doc::PageSettings> page;  // for .docx, .pdf and .prynshow; else the input's own
   bool standardFonts = false;              // .pdf output in the standard Times fonts
   bool ocr = false;        // read the text of a PDF's scanned pages

@@ -40,8 +40,9 @@ int runOcr(const std::vector<std::string>& allArgs) {
   options.workers = takeWorkers(args);
   if (args.size() == 1) return printImageLines(args[0]);
   if (args.size() != 2) throw UsageError{"expected an image, or a PDF and an output file"};
+  options.command = "ocr";
   options.ocr = true;
-  options.progress = terminalProgress("ocr");
+  options.progress = terminalProgress(options.command);
   return convertFile(args[0], args[1], options);
 }
 

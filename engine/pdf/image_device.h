@@ -13,9 +13,8 @@ namespace pryn::pdf::detail {
 
 class ImageDevice : public OutputDev {
  public:
-  enum class Pixels { Decode, Skip };
-  explicit ImageDevice(std::chrono::milliseconds decodeLimit, Pixels pixels = Pixels::Decode)
-      : decodeLimit_(decodeLimit), decode_(pixels == Pixels::Decode) {}
+  explicit ImageDevice(std::chrono::milliseconds decodeLimit, PicturePixels pixels = PicturePixels::Decode)
+      : decodeLimit_(decodeLimit), decode_(pixels == PicturePixels::Decode) {}
 
   bool upsideDown() override { return true; }
   bool useDrawChar() override { return true; }

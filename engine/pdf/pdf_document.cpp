@@ -109,9 +109,9 @@ std::vector<TextItem> PdfDocument::textItems(int page) const {
   return device.takeItems();
 }
 
-PageContent PdfDocument::content(int page, int decodeLimitMs) const {
+PageContent PdfDocument::content(int page, int decodeLimitMs, PicturePixels pixels) const {
   members_->checkPage(page);
-  detail::WordDevice device{std::chrono::milliseconds(decodeLimitMs)};
+  detail::WordDevice device{std::chrono::milliseconds(decodeLimitMs), pixels};
   members_->display(device, page, 1.0);
   return device.takeContent();
 }
@@ -125,7 +125,7 @@ std::vector<PaintedImage> PdfDocument::paintedImages(int page, int decodeLimitMs
 
 std::vector<PaintedImage> PdfDocument::imagePlacements(int page) const {
   members_->checkPage(page);
-  detail::ImageDevice device{std::chrono::milliseconds(0), detail::ImageDevice::Pixels::Skip};
+  detail::ImageDevice device{std::chrono::milliseconds(0), PicturePixels::Skip};
   members_->display(device, page, 1.0);
   return device.takeImages();
 }

@@ -97,6 +97,10 @@ struct PaintedImage {
   int objectGeneration = 0;
 };
 
+// Whether a reading of a page decodes its pictures' pixels or only notes where
+// they are painted (their `rgba` left empty).
+enum class PicturePixels { Decode, Skip };
+
 // What one reading of a page gives: its words and shapes, and its pictures.
 struct PageContent {
   PageWords words;
@@ -143,8 +147,9 @@ class PdfDocument {
   // The page's words and lines, its straight drawn lines and rectangles
   // (rules, cell borders, underlines, highlights) and its pictures (as
   // paintedImages gives them), from one drawing of the page. Annotations are
-  // left out.
-  PageContent content(int page, int decodeLimitMs = 2500) const;
+  // left out. With PicturePixels::Skip the pictures are placements only, as
+  // imagePlacements gives them.
+  PageContent content(int page, int decodeLimitMs = 2500, PicturePixels pixels = PicturePixels::Decode) const;
 
   // Pictures painted on the page, in drawing order, decoded to RGBA: soft masks
   // and explicit masks become alpha (resampled when their size differs), colour

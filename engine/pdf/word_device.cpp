@@ -91,8 +91,8 @@ TextWord wordOf(const ::TextWord& word, double pageHeight, FontLooks& fonts) {
 
 }  // namespace
 
-WordDevice::WordDevice(std::chrono::milliseconds pictureDecodeLimit)
-    : TextOutputDev(nullptr, false, 0, false, false), images_(pictureDecodeLimit) {}
+WordDevice::WordDevice(std::chrono::milliseconds pictureDecodeLimit, PicturePixels pixels)
+    : TextOutputDev(nullptr, false, 0, false, false), images_(pictureDecodeLimit, pixels) {}
 
 void WordDevice::drawImage(GfxState* state, Object* ref, Stream* str, int width, int height,
                            GfxImageColorMap* colorMap, bool interpolate, const int* maskColors, bool inlineImg) {

@@ -14,7 +14,7 @@ namespace pryn::pdf::detail {
 
 class WordDevice : public TextOutputDev {
  public:
-  explicit WordDevice(std::chrono::milliseconds pictureDecodeLimit);
+  WordDevice(std::chrono::milliseconds pictureDecodeLimit, PicturePixels pixels);
 
   bool needNonText() override { return true; }
   void drawImage(GfxState* state, Object* ref, Stream* str, int width, int height, GfxImageColorMap* colorMap,

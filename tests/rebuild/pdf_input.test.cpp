@@ -101,6 +101,28 @@ TEST(PdfInput, BrokenContentKeepsItsTextAndABrokenPictureItsSize) {
   EXPECT_EQ(result.images[0].dataUrl.rfind("data:image/png;base64,", 0), 0u) << result.images[0].dataUrl.substr(0, 40);
 }
 
+// Pages about to be read keep no picture; text pages keep theirs, decoded as usual.
+TEST(PdfInput, ScannedPagesToBeReadAreLeftWithoutPictures) {
+  pdf::PdfWriter writer;
+  const std::vector<std::uint8_t> grey(20 * 10 * 3, 128);
+  const pdf::ImageHandle picture = writer.addImage(20, 10, 3, grey);
+  const std::size_t textPage = writer.addPage(612, 792);
+  drawPlacedText(writer, textPage, line("A page with plenty of words on it, and a small picture."));
+  writer.appendContent(textPage, "q 40 0 0 20 72 500 cm /" + writer.useImage(textPage, picture) + " Do Q\n");
+  const std::size_t scanPage = writer.addPage(612, 792);
+  writer.appendContent(scanPage, "q 612 0 0 792 0 0 cm /" + writer.useImage(scanPage, picture) + " Do Q\n");
+  const Bytes pdf = writer.save();
+
+  const RebuildResult shown = openPdfBytes(pdf);
+  const RebuildResult toBeRead = openPdfBytes(pdf, kScannedPictureScale, ScannedPages::ToBeRead);
+  EXPECT_EQ(shown.scannedPages, std::vector<int>{2});
+  EXPECT_EQ(toBeRead.scannedPages, std::vector<int>{2});
+  ASSERT_EQ(shown.images.size(), 2u);
+  ASSERT_EQ(toBeRead.images.size(), 1u);
+  EXPECT_EQ(toBeRead.images[0].page, 1);
+  EXPECT_EQ(toBeRead.images[0].dataUrl, shown.images[0].dataUrl);
+}
+
 TEST(PdfInput, TenThousandPagesAreRead) {
   std::vector<PlacedText> texts;
   for (int page = 1; page <= 10000; ++page) texts.push_back(line("Page text that is long enough to not look scanned", 700, page));

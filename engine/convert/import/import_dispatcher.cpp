@@ -24,7 +24,7 @@ ImportResult docxResult(const Bytes& bytes, FileKind kind) {
 }
 
 ImportResult rebuiltResult(const Bytes& pdf, FileKind kind, const ImportOptions& options) {
-  rebuild::RebuildResult rebuilt = options.openPdf ? options.openPdf(pdf) : pdfSide().rebuild(pdf);
+  rebuild::RebuildResult rebuilt = options.openPdf ? options.openPdf(pdf) : pdfSide().rebuild(pdf, rebuild::ScannedPages::ShownAsPictures);
   ImportResult result;
   result.kind = kind;
   result.html = rebuilt.html.empty() ? "<p></p>" : std::move(rebuilt.html);

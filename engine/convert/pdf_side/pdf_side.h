@@ -42,7 +42,8 @@ class PdfSide {
   // pdf::PdfDocument::load
   virtual std::unique_ptr<OpenPdf> open(std::span<const std::uint8_t> bytes) const = 0;
   // rebuild::openPdfBytes
-  virtual rebuild::RebuildResult rebuild(std::span<const std::uint8_t> bytes) const = 0;
+  virtual rebuild::RebuildResult rebuild(std::span<const std::uint8_t> bytes,
+                                         rebuild::ScannedPages scannedPages) const = 0;
   // rebuild::readScannedPages
   virtual std::optional<rebuild::RebuildResult> readScannedPages(std::span<const std::uint8_t> bytes,
                                                                  const std::vector<int>& scannedPages,

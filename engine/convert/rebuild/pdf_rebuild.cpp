@@ -19,19 +19,23 @@ constexpr int kPictureWaitMs = 2500;
 // of empty pages would otherwise keep the user waiting for many minutes.
 constexpr std::size_t kMostScannedRenderings = 100;
 
-std::vector<int> scannedPagesOf(const std::vector<TextRun>& runs, int pageCount) {
-  std::vector<std::size_t> visible(static_cast<std::size_t>(pageCount) + 1, 0);
-  for (const TextRun& run : runs) {
-    // Counting stops once a page has enough text.
-    if (run.page >= 1 && run.page <= pageCount && visible[run.page] < kScannedBelowCharacters) {
-      visible[run.page] += visibleCharacterCount(run.text);
-    }
+bool looksScanned(const std::vector<TextRun>& pageRuns) {
+  std::size_t visible = 0;
+  for (const TextRun& run : pageRuns) {
+    visible += visibleCharacterCount(run.text);
+    if (visible >= kScannedBelowCharacters) return false;
   }
-  std::vector<int> scanned;
-  for (int page = 1; page <= pageCount; ++page) {
-    if (visible[page] < kScannedBelowCharacters) scanned.push_back(page);
-  }
-  return scanned;
+  return true;
+}
+
+// The page's pictures; none for a scanned page about to be read, whose reading
+// replaces them (decoding and encoding a page-sized scan costs more than its
+// text layer).
+std::vector<pdf::PaintedImage> picturesToKeep(const pdf::PdfDocument& document, int page,
+                                              pdf::PageContent&& content, bool scanned, ScannedPages scannedPages) {
+  if (scannedPages == ScannedPages::ShownAsPictures) return std::move(content.images);
+  if (scanned || content.images.empty()) return {};
+  return document.paintedImages(page, kPictureWaitMs);
 }
 
 }  // namespace
@@ -59,20 +63,26 @@ std::vector<PagePicture> picturesOf(const std::vector<pdf::PaintedImage>& images
   return pictures;
 }
 
-RebuildResult openPdfBytes(std::span<const std::uint8_t> bytes, double scannedScale) {
+RebuildResult openPdfBytes(std::span<const std::uint8_t> bytes, double scannedScale, ScannedPages scannedPages) {
   const pdf::PdfDocument document = pdf::PdfDocument::load(bytes);
   const int pageCount = document.pageCount();
   RebuildResult result;
   std::vector<Rule> rules;
   std::set<int> pagesWithPictures;
   for (int page = 1; page <= pageCount; ++page) {
-    const pdf::PageContent content = document.content(page, kPictureWaitMs);
+    pdf::PageContent content = document.content(page, kPictureWaitMs,
+                                                scannedPages == ScannedPages::ToBeRead ? pdf::PicturePixels::Skip
+                                                                                       : pdf::PicturePixels::Decode);
     std::vector<TextRun> runs = runsFromWords(content.words, page, document.pageSize(page));
+    const bool scanned = looksScanned(runs);
+    if (scanned) result.scannedPages.push_back(page);
     result.runs.insert(result.runs.end(), std::make_move_iterator(runs.begin()), std::make_move_iterator(runs.end()));
     const std::vector<Rule> pageRules = rulesOf(content.words.shapes, page);
     rules.insert(rules.end(), pageRules.begin(), pageRules.end());
     try {
-      for (PagePicture& picture : picturesOf(content.images, page, document.pageSize(page).height)) {
+      const std::vector<pdf::PaintedImage> images =
+          picturesToKeep(document, page, std::move(content), scanned, scannedPages);
+      for (PagePicture& picture : picturesOf(images, page, document.pageSize(page).height)) {
         pagesWithPictures.insert(page);
         result.images.push_back(std::move(picture));
       }
@@ -80,11 +90,10 @@ RebuildResult openPdfBytes(std::span<const std::uint8_t> bytes, double scannedSc
       // A page whose pictures cannot be encoded keeps its text; its pictures are skipped.
     }
   }
-  result.scannedPages = scannedPagesOf(result.runs, pageCount);
   std::vector<std::string> renderWarnings;
   std::size_t renderings = 0;
   for (int page : result.scannedPages) {
-    if (pagesWithPictures.count(page) > 0) continue;
+    if (scannedPages == ScannedPages::ToBeRead || pagesWithPictures.count(page) > 0) continue;
     if (++renderings > kMostScannedRenderings) {
       renderWarnings.push_back(kScannedRenderingLimitWarning);
       break;

@@ -16,7 +16,8 @@ inline constexpr double kScannedPictureScale = 1.5;
 
 // Reads every page's text runs and pictures, reports pages with fewer than 40
 // visible characters as scanned (each shown as a rendering at scannedScale
-// when it has no picture of its own), and assembles the document and its HTML.
+// when it has no picture of its own, and with ScannedPages::ToBeRead left
+// without any picture), and assembles the document and its HTML.
 // The fuzz target renders small: at full scale filling and compressing the
 // page's pixels took most of its time, yet runs the same code.
 //
@@ -26,7 +27,8 @@ inline constexpr double kScannedPictureScale = 1.5;
 // cannot be rendered gives the warning "The scanned page could not be shown as
 // an image. {reason}". At most 100 scanned pages are rendered; past that the
 // rest stay without a picture and kScannedRenderingLimitWarning is given.
-RebuildResult openPdfBytes(std::span<const std::uint8_t> bytes, double scannedScale = kScannedPictureScale);
+RebuildResult openPdfBytes(std::span<const std::uint8_t> bytes, double scannedScale = kScannedPictureScale,
+                           ScannedPages scannedPages = ScannedPages::ShownAsPictures);
 
 // The pictures of a page's content as PNG data URLs, each image object once,
 // in the order of first painting. Stencil masks are not pictures.

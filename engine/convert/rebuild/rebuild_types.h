@@ -119,6 +119,10 @@ struct RebuiltDocument {
   std::vector<std::string> warnings;
 };
 
+// What the rebuild makes of scanned pages: pictures to show, or nothing yet
+// because they are about to be read (OCR), which replaces their pictures.
+enum class ScannedPages { ShownAsPictures, ToBeRead };
+
 struct RebuildResult {
   RebuiltDocument document;
   std::string html;

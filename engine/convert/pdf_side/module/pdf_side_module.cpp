@@ -23,8 +23,9 @@ class PdfLibraries final : public PdfSide {
   std::unique_ptr<OpenPdf> open(std::span<const std::uint8_t> bytes) const override {
     return std::make_unique<LoadedPdf>(pdf::PdfDocument::load(bytes));
   }
-  rebuild::RebuildResult rebuild(std::span<const std::uint8_t> bytes) const override {
-    return rebuild::openPdfBytes(bytes);
+  rebuild::RebuildResult rebuild(std::span<const std::uint8_t> bytes,
+                                 rebuild::ScannedPages scannedPages) const override {
+    return rebuild::openPdfBytes(bytes, rebuild::kScannedPictureScale, scannedPages);
   }
   std::optional<rebuild::RebuildResult> readScannedPages(std::span<const std::uint8_t> bytes,
                                                          const std::vector<int>& scannedPages,
