@@ -38,6 +38,7 @@ import { namedCommands } from "./commands";
 import { documentFromJSON, documentJsonText, parseDocumentHtml, renderDocumentHtml } from "./dialect";
 import { installEditorStyles } from "./editor-styles";
 import { schema } from "./schema";
+import { deferredBlocks, withDeferredBlocks } from "./plugins/deferred-blocks";
 import { editorInputRules } from "./plugins/input-rules";
 import { editorKeys } from "./plugins/keys";
 import { links } from "./plugins/links";
@@ -91,6 +92,7 @@ export function editorPlugins(): Plugin[] {
     placeholder(),
     readableInk(),
     writingLints(),
+    deferredBlocks(),
   ];
 }
 
@@ -118,11 +120,11 @@ export function createEditor(mount: HTMLElement, options: EditorOptions = {}): P
     state: stateFor(options.content ?? ""),
     editable: () => options.editable ?? true,
     attributes: { class: "zorel-doc", spellcheck: "true", lang: "en" },
-    nodeViews: {
+    nodeViews: withDeferredBlocks(schema, {
       image: (node, nodeView, getPos) => new ImageView(node, nodeView, getPos),
       zorelShape: (node, nodeView, getPos) => new ShapeView(node, nodeView, getPos),
       tab: (node) => new TabView(node),
-    },
+    }),
     dispatchTransaction(tr: Transaction) {
       const before = view.state;
       view.updateState(before.apply(tr));

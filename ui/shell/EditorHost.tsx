@@ -1,6 +1,6 @@
 // Mounts the editor once, loads new content when the content key changes
 // (without emitting an update) and owns the menu ids of the editor features.
-import { useEffect, useMemo, useRef, useState } from "preact/hooks";
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import { createEditor } from "../editor/editor";
 import { onAppMenu } from "../host/host";
 import type { PrynEditor } from "../editor/editor";
@@ -142,7 +142,8 @@ export function EditorHost(props: EditorHostProps) {
   }, []);
 
   const firstKey = useRef(props.contentKey);
-  useEffect(() => {
+  // Before the paint: the new content shows in the same frame as the view that holds it.
+  useLayoutEffect(() => {
     if (props.contentKey === firstKey.current || !editorRef.current) return;
     loadEditorContent(editorRef.current, props.content);
     if (props.focusOnLoad) editorRef.current.focus();

@@ -1,6 +1,13 @@
 import { describe, expect, it } from "vitest";
 import { fitPageZoom, fitWidthZoom, percentFieldText, wheelZoom, zoomFromPercentText, zoomKeyFor } from "../../../ui/editor/page-view/zoom-rules";
-import { markerValue, pageLines, rulerInches, rulerTicks, type RulerGeometry } from "../../../ui/editor/page-view/ruler-rules";
+import {
+  markerValue,
+  pageLines,
+  rulerInches,
+  rulerTicks,
+  verticalLabelInches,
+  type RulerGeometry,
+} from "../../../ui/editor/page-view/ruler-rules";
 import { DEFAULT_PAGE_SETTINGS, pageInches, withMargin, withMarginPreset } from "../../../ui/editor/page-view/page-settings";
 
 describe("fit zoom", () => {
@@ -92,6 +99,16 @@ describe("ruler drags", () => {
     expect(pageLines(11, 33)).toEqual([11, 22]);
     expect(pageLines(11, 22.04)).toEqual([11]);
     expect(pageLines(11, 11)).toEqual([]);
+  });
+
+  it.each([
+    ["the first screen of a long paper", 330, { top: 0, bottom: 8 }, 16, 1, 16],
+    ["the middle of it", 330, { top: 160, bottom: 168 }, 25, 152, 176],
+    ["its end, past the paper", 330, { top: 320, bottom: 336 }, 19, 312, 330],
+    ["one short page", 11, { top: 0, bottom: 8 }, 11, 1, 11],
+  ])("numbers the vertical ruler only near the view: %s", (_, paper, shown, count, first, last) => {
+    const inches = verticalLabelInches(paper, shown);
+    expect([inches.length, inches[0], inches.at(-1)]).toEqual([count, first, last]);
   });
 });
 

@@ -17,6 +17,7 @@ import { installToolbarStyles } from "../toolbar/toolbar-styles";
 import type { PageSettings } from "./page-settings";
 import { pageInches, PIXELS_PER_INCH } from "./page-settings";
 import { Rulers } from "./Rulers";
+import { VERTICAL_LABEL_REACH, type ShownInches } from "./ruler-rules";
 import { lineBreakMarks, setDecorationSource } from "./view-decorations";
 import { installPageStyles } from "./page-styles";
 import { fitPageZoom, fitWidthZoom, RULER_SIZE, wheelZoom, zoomKeyFor } from "./zoom-rules";
@@ -135,6 +136,7 @@ export function EditorWorkspace(props: EditorWorkspaceProps) {
 
   const page = pageInches(settings);
   const rulerPixels = showRulers ? RULER_SIZE : 0;
+  const shownInches = useShownInches(scroller, zoom);
 
   // In fit modes the zoom follows the page area's size, the settings and the rulers.
   useLayoutEffect(() => {
@@ -213,6 +215,7 @@ export function EditorWorkspace(props: EditorWorkspaceProps) {
                     indents: { left: layout?.indentLeft ?? 0, right: layout?.indentRight ?? 0, first: layout?.indentFirst ?? 0 },
                   }}
                   pageHeight={page.height}
+                  shownInches={shownInches}
                   onMargins={(next) => props.onPageSettingsChange({ ...settings, marginPreset: "custom", margins: next })}
                   onIndents={(indents) => {
                     if (!editor) return;
@@ -243,4 +246,33 @@ export function EditorWorkspace(props: EditorWorkspaceProps) {
       </div>
     </div>
   );
+}
+
+/**
+ * The stretch of the paper in the page area's view, in inches, rounded out to
+ * steps of the vertical ruler's numbering reach so that scrolling re-renders
+ * the ruler only now and then.
+ */
+function useShownInches(scroller: RefObject<HTMLDivElement>, zoom: number): ShownInches {
+  const [shown, setShown] = useState<ShownInches>({ top: 0, bottom: VERTICAL_LABEL_REACH });
+  useLayoutEffect(() => {
+    const area = scroller.current;
+    if (!area) return;
+    const step = (pixels: number) =>
+      Math.floor(pixels / (zoom * PIXELS_PER_INCH) / VERTICAL_LABEL_REACH) * VERTICAL_LABEL_REACH;
+    const measure = () => {
+      const top = step(area.scrollTop);
+      const bottom = step(area.scrollTop + area.clientHeight) + VERTICAL_LABEL_REACH;
+      setShown((current) => (current.top === top && current.bottom === bottom ? current : { top, bottom }));
+    };
+    measure();
+    area.addEventListener("scroll", measure, { passive: true });
+    const observer = new ResizeObserver(measure);
+    observer.observe(area);
+    return () => {
+      area.removeEventListener("scroll", measure);
+      observer.disconnect();
+    };
+  }, [zoom]);
+  return shown;
 }

@@ -2,7 +2,18 @@
 // vertical ruler, and the seven markers dragged along them.
 import type { JSX } from "preact";
 import { PIXELS_PER_INCH, type Margins } from "./page-settings";
-import { markerPosition, markerValue, pageLines, rulerInches, rulerTicks, type Indents, type MarkerName, type RulerGeometry } from "./ruler-rules";
+import {
+  markerPosition,
+  markerValue,
+  pageLines,
+  rulerInches,
+  rulerTicks,
+  verticalLabelInches,
+  type Indents,
+  type MarkerName,
+  type RulerGeometry,
+  type ShownInches,
+} from "./ruler-rules";
 import { RULER_SIZE } from "./zoom-rules";
 
 export interface RulersProps {
@@ -10,6 +21,8 @@ export interface RulersProps {
   pageHeight: number;
   onMargins: (margins: Margins) => void;
   onIndents: (indents: Partial<Indents>) => void;
+  /** The stretch of the paper in view, in inches from its top: the vertical scale is numbered around it. */
+  shownInches: ShownInches;
 }
 
 const HORIZONTAL_MARKERS: ReadonlyArray<[MarkerName, string, string]> = [
@@ -27,7 +40,7 @@ const VERTICAL_MARKERS: ReadonlyArray<[MarkerName, string, string]> = [
 
 const px = (inches: number) => inches * PIXELS_PER_INCH;
 
-export function Rulers({ geometry, pageHeight, onMargins, onIndents }: RulersProps) {
+export function Rulers({ geometry, pageHeight, onMargins, onIndents, shownInches }: RulersProps) {
   const { pageWidth, paperHeight, margins } = geometry;
 
   const apply = (marker: MarkerName, position: number) => {
@@ -89,7 +102,7 @@ export function Rulers({ geometry, pageHeight, onMargins, onIndents }: RulersPro
       <div class="ruler ruler-horizontal" style={{ left: `${RULER_SIZE}px`, width: `${px(pageWidth)}px`, height: `${RULER_SIZE}px` }}>
         <div class="ruler-margin" style={{ left: 0, width: `${px(margins.left)}px` }} />
         <div class="ruler-margin" style={{ right: 0, width: `${px(margins.right)}px` }} />
-        <RulerScale lengthInches={pageWidth} vertical={false} />
+        <HorizontalScale lengthInches={pageWidth} />
         {HORIZONTAL_MARKERS.map((entry) => marker(entry, false))}
       </div>
       <div class="ruler ruler-vertical" style={{ top: `${RULER_SIZE}px`, height: `${px(paperHeight)}px`, width: `${RULER_SIZE}px` }}>
@@ -98,7 +111,14 @@ export function Rulers({ geometry, pageHeight, onMargins, onIndents }: RulersPro
         {pageLines(pageHeight, paperHeight).map((inches) => (
           <div key={inches} class="ruler-page-line" style={{ top: `${px(inches)}px` }} />
         ))}
-        <RulerScale lengthInches={paperHeight} vertical />
+        {/* Ticks are a tiled background and the numbers plain text near the view: a drawing the
+            height of a long document is slow to lay out and paint on every change. */}
+        <div class="ruler-ticks-vertical" />
+        {verticalLabelInches(paperHeight, shownInches).map((inches) => (
+          <span key={inches} class="ruler-label-vertical" style={{ top: `${px(inches)}px` }}>
+            {inches}
+          </span>
+        ))}
         {VERTICAL_MARKERS.map((entry) => marker(entry, true))}
       </div>
     </>
@@ -106,32 +126,20 @@ export function Rulers({ geometry, pageHeight, onMargins, onIndents }: RulersPro
 }
 
 /** Ticks measured from the ruler's inner edge (the side facing the paper) and the inch numbers. */
-function RulerScale({ lengthInches, vertical }: { lengthInches: number; vertical: boolean }) {
+function HorizontalScale({ lengthInches }: { lengthInches: number }) {
   const ticks = rulerTicks(lengthInches);
-  const path = ticks
-    .map(({ inches, length }) => {
-      const at = px(inches) + 0.5;
-      return vertical ? `M${RULER_SIZE - length} ${at}H${RULER_SIZE}` : `M${at} ${RULER_SIZE - length}V${RULER_SIZE}`;
-    })
-    .join("");
-  const width = vertical ? RULER_SIZE : px(lengthInches);
-  const height = vertical ? px(lengthInches) : RULER_SIZE;
+  const path = ticks.map(({ inches, length }) => `M${px(inches) + 0.5} ${RULER_SIZE - length}V${RULER_SIZE}`).join("");
+  const width = px(lengthInches);
   return (
-    <svg class="ruler-scale" width={width} height={height} viewBox={`0 0 ${width} ${height}`} aria-hidden="true">
+    <svg class="ruler-scale" width={width} height={RULER_SIZE} viewBox={`0 0 ${width} ${RULER_SIZE}`} aria-hidden="true">
       <path d={path} />
       {ticks
-        .filter((tick) => tick.label !== null && (!vertical || tick.inches > 0))
-        .map(({ inches, label }) =>
-          vertical ? (
-            <text key={label} x={8} y={px(inches)} transform={`rotate(-90 8 ${px(inches)})`} text-anchor="middle" dy="-3">
-              {label}
-            </text>
-          ) : (
-            <text key={label} x={px(inches) + 3} y={9} dominant-baseline="middle">
-              {label}
-            </text>
-          ),
-        )}
+        .filter((tick) => tick.label !== null)
+        .map(({ inches, label }) => (
+          <text key={label} x={px(inches) + 3} y={9} dominant-baseline="middle">
+            {label}
+          </text>
+        ))}
     </svg>
   );
 }

@@ -3,12 +3,25 @@
 // painter's pointer, the rulers, and what printing keeps.
 import { DEFAULT_TEXT_POINTS } from "../paragraph-styles";
 import { installStyleSheet } from "./style-sheet";
+import { PIXELS_PER_INCH } from "./page-settings";
+import { TICK_LENGTHS } from "./ruler-rules";
 
 const BRUSH_SVG =
   "<svg xmlns='http://www.w3.org/2000/svg' width='22' height='22' viewBox='0 0 22 22'>" +
   "<path d='M14 2l6 6-7 7-6-6z' fill='#d9822b' stroke='#1c1713' stroke-width='1.2'/>" +
   "<path d='M7 9l6 6-3 1-2 4-4-4 2-2z' fill='#f4eee3' stroke='#1c1713' stroke-width='1.2'/></svg>";
 const BRUSH_CURSOR = `url("data:image/svg+xml,${encodeURIComponent(BRUSH_SVG)}") 3 19, copy`;
+
+/** The vertical ruler's ticks as background layers: one per tick length, each repeating at its spacing. */
+function verticalTickLayers(): string {
+  const eighth = PIXELS_PER_INCH / 8;
+  return [0, 4, 2, 1]
+    .map((index) => {
+      const spacing = (index === 0 ? 8 : index) * eighth;
+      return `repeating-linear-gradient(to bottom, var(--ruler-tick) 0 1px, transparent 1px ${spacing}px) right top / ${TICK_LENGTHS[index]}px 100% no-repeat`;
+    })
+    .join(", ");
+}
 
 const PAGE_CSS = `
 .paper-scroll { flex: 1; min-width: 0; height: 100%; overflow: auto; padding: 28px 24px 48px; background: var(--canvas); }
@@ -46,6 +59,8 @@ const PAGE_CSS = `
 .ruler-scale { position: absolute; left: 0; top: 0; overflow: visible; pointer-events: none; }
 .ruler-scale path { stroke: var(--ruler-tick); stroke-width: 1; fill: none; }
 .ruler-scale text { fill: var(--ruler-tick); font: 500 9px var(--font-ui); }
+.ruler-ticks-vertical { position: absolute; top: 0; right: 0; bottom: 0; width: ${TICK_LENGTHS[0]}px; pointer-events: none; background: ${verticalTickLayers()}; }
+.ruler-label-vertical { position: absolute; left: 0; width: 16px; text-align: center; transform: translateY(-50%) rotate(-90deg); font: 500 9px/1 var(--font-ui); color: var(--ruler-tick); pointer-events: none; }
 .ruler-page-line { position: absolute; left: 0; right: 0; border-top: 1px dashed var(--filament); }
 .ruler-marker { position: absolute; z-index: 2; padding: 0; border: 0; background: transparent; cursor: ew-resize; touch-action: none; }
 .ruler-vertical .ruler-marker { cursor: ns-resize; }

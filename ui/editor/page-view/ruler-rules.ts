@@ -73,7 +73,8 @@ export interface Tick {
   label: string | null;
 }
 
-const TICK_LENGTHS = [14, 4, 6, 4, 9, 4, 6, 4];
+/** Tick lengths in pixels for each eighth of an inch, the whole inch first. */
+export const TICK_LENGTHS = [14, 4, 6, 4, 9, 4, 6, 4];
 
 /** Ticks every 1/8 inch from 0 to the length; whole inches carry their number. */
 export function rulerTicks(lengthInches: number): Tick[] {
@@ -91,4 +92,24 @@ export function pageLines(pageHeight: number, paperHeight: number): number[] {
   if (pageHeight <= 0) return lines;
   for (let at = pageHeight; at < paperHeight - 0.05; at += pageHeight) lines.push(at);
   return lines;
+}
+
+/** A stretch of the paper, in inches from its top. */
+export interface ShownInches {
+  top: number;
+  bottom: number;
+}
+
+/** How far past the stretch in view the vertical scale's numbers are drawn, in inches. */
+export const VERTICAL_LABEL_REACH = 8;
+
+/**
+ * The whole inches the vertical scale numbers: those on the paper near the
+ * stretch in view, so a long document's scale is never numbered whole.
+ */
+export function verticalLabelInches(paperHeight: number, shown: ShownInches): number[] {
+  const inches: number[] = [];
+  const last = Math.min(Math.floor(paperHeight + 1e-9), Math.floor(shown.bottom + VERTICAL_LABEL_REACH));
+  for (let inch = Math.max(1, Math.ceil(shown.top - VERTICAL_LABEL_REACH)); inch <= last; inch++) inches.push(inch);
+  return inches;
 }
