@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "base/ascii.h"
 
@@ -285,6 +286,21 @@ bool isAllowedLinkHref(std::string_view href) {
   std::optional<std::string> scheme = linkScheme(href);
   return !scheme || *scheme == "http" || *scheme == "https" || *scheme == "mailto" || *scheme == "ftp" ||
          *scheme == "tel";
+}
+
+std::optional<double> fontSizePoints(std::string_view text, double parentPoints) {
+  std::string value = asciiLowered(trimJs(text));
+  char* end = nullptr;
+  double number = std::strtod(value.c_str(), &end);
+  if (end == value.c_str() || !std::isfinite(number) || number <= 0) return std::nullopt;
+  std::string unit = trimJs(end);
+  double points = number;
+  if (unit == "px") points = number * 72 / 96;
+  else if (unit == "em" || unit == "rem") points = number * parentPoints;
+  else if (unit == "%") points = number / 100 * parentPoints;
+  else if (unit != "pt" && !unit.empty()) return std::nullopt;
+  if (points > 1000) return std::nullopt;
+  return points;
 }
 
 }  // namespace pryn::doc

@@ -48,6 +48,11 @@ std::string formatNumber(double value);
 // a fraction exactly as the editor's JSON does.
 nlohmann::ordered_json jsonNumber(double value);
 
+// A font size in points from "12pt", "16px", "1.5em" (of `parentPoints`) or a
+// bare number (points), as the page view reads a text style's size; nothing
+// when unreadable, not positive or absurd.
+std::optional<double> fontSizePoints(std::string_view text, double parentPoints);
+
 // Trims the white space JavaScript's trim() removes, in UTF-8 text.
 std::string trimJs(std::string_view text);
 

@@ -27,6 +27,15 @@ TEST(ReadDecimal, TakesTheLeadingNumberLikeParseFloat) {
   EXPECT_EQ(readDecimal(std::string(100000, '9')), std::nullopt);  // overflows to infinity
 }
 
+TEST(FontSizePoints, ReadsTheUnitsATextStyleMayCarry) {
+  const std::pair<const char*, std::optional<double>> cases[] = {
+      {"12pt", 12},   {"16px", 12},     {" 20PX ", 15},  {"1.5em", 15},        {"2rem", 20},  {"150%", 15},
+      {"11", 11},     {"-4pt", std::nullopt}, {"0", std::nullopt}, {"large", std::nullopt}, {"3cm", std::nullopt},
+      {"5000pt", std::nullopt}, {"", std::nullopt},
+  };
+  for (const auto& [text, points] : cases) EXPECT_EQ(fontSizePoints(text, 10), points) << text;
+}
+
 TEST(ReadPlainNumber, AcceptsOnlyTheGeneralRulesForm) {
   const std::pair<const char*, std::optional<double>> cases[] = {
       {"2", 2}, {"+2", 2}, {"-1.5", -1.5}, {".5", 0.5}, {"5.", std::nullopt}, {"1e3", std::nullopt},

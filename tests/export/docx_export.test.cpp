@@ -352,6 +352,9 @@ TEST(DocxExport, FontSizesAndFamiliesFollowTheirRules) {
     const char* font;
   } cases[] = {
       {{{"fontSize", "12pt"}}, "24", ""},
+      {{{"fontSize", "16px"}}, "24", ""},  // CSS pixels: 16px is 12 points
+      {{{"fontSize", "1.5em"}}, "36", ""},  // of the body's 12 points
+      {{{"fontSize", "10"}}, "20", ""},
       {{{"fontSize", 12}}, "", ""},  // only a text gives a size
       {{{"fontSize", "large"}}, "", ""},
       {{{"fontSize", "-4pt"}}, "", ""},

@@ -9,6 +9,7 @@
 #include "base/data_url.h"
 #include "convert/export/xml_text.h"
 #include "doc/dialect_values.h"
+#include "doc/document_look.h"
 #include "doc/fonts.h"
 
 namespace pryn::convert {
@@ -182,7 +183,8 @@ std::string runProperties(const Json& textNode) {
   if (findMark(textNode, "italic")) out += "<w:i/><w:iCs/>";
   if (findMark(textNode, "strike")) out += "<w:strike/>";
   if (auto colour = hexColourDigits(styleText("color"))) out += R"(<w:color w:val=")" + *colour + "\"/>";
-  if (auto size = leadingNumber(styleText("fontSize"))) {
+  // Sizes as the page view reads them: "16px" is 12 points, "1.5em" of the body's size.
+  if (auto size = doc::fontSizePoints(styleText("fontSize"), doc::kDocumentLook.sizePoints)) {
     long long halfPoints = rounded(*size * 2);
     // The package holds sizes from 1 to 1638 points.
     if (halfPoints >= 2 && halfPoints <= 3276) {

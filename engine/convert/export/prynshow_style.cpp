@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "doc/dialect_values.h"
+#include "doc/document_look.h"
 #include "doc/fonts.h"
 
 namespace pryn::convert {
@@ -12,7 +14,7 @@ namespace {
 constexpr double kLargestSize = 1638;
 
 std::optional<double> fontSizeOf(const Json& value) {
-  if (value.is_string()) return leadingNumber(value.get_ref<const std::string&>());
+  if (value.is_string()) return doc::fontSizePoints(value.get_ref<const std::string&>(), doc::kDocumentLook.sizePoints);
   return finiteNumber(value);
 }
 

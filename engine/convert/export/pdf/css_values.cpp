@@ -59,21 +59,6 @@ std::optional<Colour> cssColour(std::string_view text) {
   return Colour{{colour.red / 65535.0, colour.green / 65535.0, colour.blue / 65535.0}, 1};
 }
 
-std::optional<double> cssFontSizePoints(std::string_view text, double parentPoints) {
-  std::string value = asciiLowered(trimmed(text));
-  char* end = nullptr;
-  double number = std::strtod(value.c_str(), &end);
-  if (end == value.c_str() || !std::isfinite(number) || number <= 0) return std::nullopt;
-  std::string unit = trimmed(end);
-  double points = number;
-  if (unit == "px") points = number * kPointsPerPixel;
-  else if (unit == "em" || unit == "rem") points = number * parentPoints;
-  else if (unit == "%") points = number / 100 * parentPoints;
-  else if (unit != "pt" && !unit.empty()) return std::nullopt;
-  if (points > 1000) return std::nullopt;
-  return points;
-}
-
 std::string pangoFamilies(std::string_view cssFamilies) {
   std::string families;
   size_t start = 0;

@@ -1,6 +1,7 @@
 #pragma once
-// The few CSS values a document's runs carry (textStyle's colour, highlight,
-// size and font family, a paragraph's shade), read as the page view reads them.
+// The few CSS values a document's runs carry (textStyle's colour, highlight
+// and font family, a paragraph's shade), read as the page view reads them.
+// Sizes are read by doc::fontSizePoints, which the Word export shares.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,10 +18,6 @@ struct Colour {
 // "#rgb", "#rrggbb", "#rrggbbaa", "rgb(r, g, b)", "rgba(r, g, b, a)" and the
 // CSS colour names Pango knows; nothing for anything else or "transparent".
 std::optional<Colour> cssColour(std::string_view text);
-
-// A font size in points from "12pt", "16px", "1.5em" (of `parentPoints`) or a
-// bare number (points); nothing when unreadable, not positive or absurd.
-std::optional<double> cssFontSizePoints(std::string_view text, double parentPoints);
 
 // A CSS font-family list as a Pango family list: quotes dropped, families
 // joined by commas.

@@ -2,6 +2,7 @@
 
 #include "convert/export/pdf/css_values.h"
 #include "convert/export/pdf/page_look.h"
+#include "doc/dialect_values.h"
 
 namespace pryn::convert::typeset {
 
@@ -102,7 +103,7 @@ class RunWriter {
     if (std::string families = pangoFamilies(text("fontFamily")); !families.empty()) {
       add(pango_attr_family_new(families.c_str()), start, end);
     }
-    if (auto size = cssFontSizePoints(text("fontSize"), font_.size)) {
+    if (auto size = doc::fontSizePoints(text("fontSize"), font_.size)) {
       add(pango_attr_size_new_absolute(static_cast<int>(*size * PANGO_SCALE)), start, end);
     }
     if (auto colour = cssColour(text("color"))) addColour(*colour, false, start, end);
