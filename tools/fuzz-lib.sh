@@ -10,8 +10,11 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # A freed block waits in a 64 MB quarantine (not ASan's 256 MB) before reuse:
 # still far more than one input frees, so a use after free within an input is
 # caught, but memory is reused instead of faulting in fresh pages for every
-# allocation, which took a quarter of doc_html's time.
-export ASAN_OPTIONS=quarantine_size_mb=64
+# allocation, which took a quarter of doc_html's time. No call stack is kept
+# for each allocation (a tenth of doc_html's time): a finding's report still
+# shows where it failed, and running the target on the saved input by hand,
+# with ASan's defaults, shows where the memory was allocated and freed.
+export ASAN_OPTIONS=quarantine_size_mb=64:malloc_context_size=0
 # The font libraries' lifetime caches are not leaks of ours.
 export LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/leak-suppressions.txt:print_suppressions=0
 

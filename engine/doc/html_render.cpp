@@ -1,6 +1,7 @@
 // Document tree → document HTML, written straight from the output rules (no
 // browser style object in between), with marks nested as the editor's
 // serializer nests them.
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -74,10 +75,28 @@ Wrapper element(std::string_view tag, const Attributes& attributes = {}) {
   return {openTag(tag, attributes), "</" + std::string(tag) + ">"};
 }
 
-const Json& attr(const Node& node, const char* name) {
+// A node's attributes as the schema completes them (the given value, else the
+// type's default), read in place: completing a copy for every node written
+// cost more than the writing.
+struct Attrs {
+  const Json& given;
+  const NodeType* type;  // null: only what is given
+};
+
+const Json& attr(const Attrs& attrs, std::string_view name) {
   static const Json kNull;
-  auto found = node.attrs.find(name);
-  return found == node.attrs.end() ? kNull : *found;
+  const Json* fallback = &kNull;
+  if (attrs.type) {
+    auto spec = std::find_if(attrs.type->attrs.begin(), attrs.type->attrs.end(),
+                             [name](const AttrSpec& candidate) { return candidate.name == name; });
+    if (spec == attrs.type->attrs.end()) return kNull;
+    fallback = &spec->defaultValue;
+  }
+  if (!attrs.given.is_object()) return *fallback;
+  for (const auto& [key, value] : attrs.given.get_ref<const Json::object_t&>()) {
+    if (key == name) return value;
+  }
+  return *fallback;
 }
 
 // ---- paragraph layout ----
@@ -96,7 +115,7 @@ constexpr const char* kBorderLine = "1px solid #c9bba6";
 
 bool differs(const Json& value, double number) { return !(value.is_number() && value.get<double>() == number); }
 
-std::optional<std::string> layoutStyle(const Node& node) {
+std::optional<std::string> layoutStyle(const Attrs& node) {
   auto declaration = [&](const char* name, double fallback, const char* property, const char* unit) -> std::string {
     const Json& value = attr(node, name);
     if (!differs(value, fallback)) return "";
@@ -123,7 +142,7 @@ std::optional<std::string> layoutStyle(const Node& node) {
   return joinStyle(declarations);
 }
 
-Attributes layoutAttributes(const Node& node) {
+Attributes layoutAttributes(const Attrs& node) {
   Attributes out;
   for (const LayoutNumber& field : kLayoutNumbers) {
     const Json& value = attr(node, field.name);
@@ -168,12 +187,12 @@ void addIfPresent(Attributes& out, const char* name, const Json& value) {
   if (!value.is_null()) out.emplace_back(name, valueText(value));
 }
 
-Attributes imageAttributes(const Node& node, const NodeType& type) {
+Attributes imageAttributes(const Attrs& node, const NodeType& type) {
   Attributes out;
   bool floating = attr(node, "wrap") != "inline";
   for (const AttrSpec& spec : type.attrs) {
     const std::string& name = spec.name;
-    const Json& value = attr(node, name.c_str());
+    const Json& value = attr(node, name);
     if (const LayoutNumber* field = imageDataNumber(name)) {
       if (differs(value, field->fallback)) out.emplace_back(field->dataName, valueText(value));
     } else if (name == "src" || name == "alt" || name == "title" || name == "height") {
@@ -199,9 +218,9 @@ Attributes imageAttributes(const Node& node, const NodeType& type) {
 
 // ---- shape ----
 
-Attributes shapeAttributes(const Node& node, const NodeType& type) {
+Attributes shapeAttributes(const Attrs& node, const NodeType& type) {
   Attributes out;
-  for (const AttrSpec& spec : type.attrs) addIfPresent(out, asciiLowered(spec.name).c_str(), attr(node, spec.name.c_str()));
+  for (const AttrSpec& spec : type.attrs) addIfPresent(out, asciiLowered(spec.name).c_str(), attr(node, spec.name));
   addIfPresent(out, "data-shape", attr(node, "kind"));
   return out;
 }
@@ -210,7 +229,7 @@ Attributes shapeAttributes(const Node& node, const NodeType& type) {
 
 constexpr int kCellMinWidth = 25;
 
-Attributes cellAttributes(const Node& node) {
+Attributes cellAttributes(const Attrs& node) {
   Attributes out;
   if (differs(attr(node, "colspan"), 1)) out.emplace_back("colspan", valueText(attr(node, "colspan")));
   if (differs(attr(node, "rowspan"), 1)) out.emplace_back("rowspan", valueText(attr(node, "rowspan")));
@@ -229,7 +248,7 @@ Attributes cellAttributes(const Node& node) {
 }
 
 // The table's own border lines: data attributes, and the line its cells draw.
-Attributes tableBorderAttributes(const Node& table, std::string& style) {
+Attributes tableBorderAttributes(const Attrs& table, std::string& style) {
   Attributes out;
   const Json& width = attr(table, "borderWidth");
   if (!width.is_number()) return out;
@@ -255,7 +274,7 @@ Wrapper tableWrapper(const Node& table, const Schema& schema) {
     for (const Node& cellNode : table.content.front().content) {
       const NodeType* cellType = schema.node(cellNode.type);
       if (!cellType) continue;
-      Node cell{cellNode.type, cellType->computeAttrs(cellNode.attrs), {}, {}, {}};
+      const Attrs cell{cellNode.attrs, cellType};
       const Json& colspan = attr(cell, "colspan");
       const Json& widths = attr(cell, "colwidth");
       double span = colspan.is_number() ? colspan.get<double>() : 0;
@@ -275,8 +294,7 @@ Wrapper tableWrapper(const Node& table, const Schema& schema) {
   }
   std::string style = (fixed && anyColumn ? "width: " : "min-width: ") + formatNumber(total) + "px";
   const NodeType* tableType = schema.node(table.type);
-  Node withAttrs{table.type, tableType ? tableType->computeAttrs(table.attrs) : table.attrs, {}, {}, {}};
-  Attributes attributes = tableBorderAttributes(withAttrs, style);
+  Attributes attributes = tableBorderAttributes(Attrs{table.attrs, tableType}, style);
   attributes.emplace_back("style", style);
   return {openTag("table", attributes) + "<colgroup>" + cols + "</colgroup><tbody>", "</tbody></table>"};
 }
@@ -290,10 +308,10 @@ std::string breakHtml(std::string_view kind, std::string_view label) {
 }
 
 // The node's element around its content, or nullopt for an unknown type.
-// `node` has every attribute (defaults filled in) but no content; `original`
-// is the node as given, for the table's first row.
-std::optional<Wrapper> nodeWrapper(const Node& node, const Node& original, const NodeType& type) {
-  const std::string& name = node.type;
+// `node` reads its attributes with defaults; `original` is the node as given,
+// for its type and the table's first row.
+std::optional<Wrapper> nodeWrapper(const Attrs& node, const Node& original, const NodeType& type) {
+  const std::string& name = original.type;
   if (name == "paragraph") return element("p", layoutAttributes(node));
   if (name == "heading") {
     const Json& level = attr(node, "level");
@@ -409,8 +427,7 @@ class Renderer {
     }
     const NodeType* type = schema_.node(node.type);
     if (!type) return;
-    Node withDefaults{node.type, type->computeAttrs(node.attrs), {}, {}, {}};
-    std::optional<Wrapper> wrapper = nodeWrapper(withDefaults, node, *type);
+    std::optional<Wrapper> wrapper = nodeWrapper(Attrs{node.attrs, type}, node, *type);
     if (!wrapper) return;
     out += wrapper->open;
     if (!type->isLeaf) writeFragment(node.content);

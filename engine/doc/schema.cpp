@@ -174,6 +174,8 @@ std::optional<std::vector<const NodeType*>> ContentMatch::findWrapping(const Nod
     const NodeType* type;
     int via;
   };
+  // Most nodes fit where they are: answered without the search's allocations.
+  if (matchType(target)) return std::vector<const NodeType*>{};
   std::vector<Active> active{{this, nullptr, -1}};
   std::set<const NodeType*> seen;
   for (std::size_t at = 0; at < active.size(); ++at) {

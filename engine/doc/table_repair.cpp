@@ -16,10 +16,12 @@ namespace {
 constexpr long long kMaxMappedCells = 1'000'000;
 constexpr long long kMaxAddedCells = 100'000;
 
-int intAttr(const Node& cell, const char* name) {
-  const Json& value = cell.attrs.contains(name) ? cell.attrs[name] : Json();
-  return value.is_number() ? value.get<int>() : 1;
+int intAttr(const Json& attrs, const char* name) {
+  auto found = attrs.find(name);
+  return found != attrs.end() && found->is_number() ? found->get<int>() : 1;
 }
+
+int intAttr(const Node& cell, const char* name) { return intAttr(cell.attrs, name); }
 
 struct CellRef {
   std::size_t row;
@@ -162,7 +164,7 @@ std::optional<TableMap> computeMap(const Node& table) {
 // The cell's attributes without `n` of its columns from `pos` on.
 Json removeColspan(const Json& attrs, int pos, int n) {
   Json result = attrs;
-  result["colspan"] = attrs["colspan"].get<int>() - n;
+  result["colspan"] = intAttr(attrs, "colspan") - n;
   if (result["colwidth"].is_array()) {
     Json& widths = result["colwidth"];
     int begin = std::clamp(pos, 0, static_cast<int>(widths.size()));
@@ -178,7 +180,12 @@ Json removeColspan(const Json& attrs, int pos, int n) {
 bool repairTable(Node& table) {
   std::optional<TableMap> map = computeMap(table);
   if (!map || map->problems.empty()) return true;
-  const Node original = table;
+  // Only the cells' attributes change before cells are added: their first
+  // values are all the repair reads and all a rollback needs (copying the
+  // whole table, text and all, cost more than the repair).
+  std::vector<Json> originalAttrs;
+  originalAttrs.reserve(map->cells.size());
+  for (const CellRef& ref : map->cells) originalAttrs.push_back(table.content[ref.row].content[ref.index].attrs);
   std::vector<int> mustAdd(map->height, 0);
   for (const Problem& problem : map->problems) {
     if (problem.kind == Problem::ZeroSized) return false;
@@ -187,26 +194,29 @@ bool repairTable(Node& table) {
       continue;
     }
     const CellRef& ref = map->cells[problem.cell - 1];
-    const Node& cell = original.content[ref.row].content[ref.index];
+    const Json& before = originalAttrs[problem.cell - 1];
     Json& attrs = table.content[ref.row].content[ref.index].attrs;
     if (problem.kind == Problem::Collision) {
-      for (int j = 0; j < intAttr(cell, "rowspan"); ++j) {
+      for (int j = 0; j < intAttr(before, "rowspan"); ++j) {
         std::size_t row = problem.row + j;
         if (row < mustAdd.size()) mustAdd[row] += problem.n;
       }
-      attrs = removeColspan(cell.attrs, intAttr(cell, "colspan") - problem.n, problem.n);
+      attrs = removeColspan(before, intAttr(before, "colspan") - problem.n, problem.n);
     } else if (problem.kind == Problem::OverlongRowspan) {
-      attrs = cell.attrs;
-      attrs["rowspan"] = intAttr(cell, "rowspan") - problem.n;
+      attrs = before;
+      attrs["rowspan"] = intAttr(before, "rowspan") - problem.n;
     } else {
-      attrs = cell.attrs;
+      attrs = before;
       attrs["colwidth"] = problem.colwidth;
     }
   }
   long long added = 0;
   for (int count : mustAdd) added += std::max(0, count);
   if (added > kMaxAddedCells) {
-    table = original;
+    for (std::size_t id = 0; id < map->cells.size(); ++id) {
+      const CellRef& ref = map->cells[id];
+      table.content[ref.row].content[ref.index].attrs = std::move(originalAttrs[id]);
+    }
     return true;
   }
   int first = -1;

@@ -65,16 +65,21 @@ TEST(BadHtml, HugeAndBogusAttributeValuesFallBackToDefaults) {
 }
 
 TEST(BadHtml, AbsurdSpansDoNotMultiplyCells) {
-  // Repairing this would take two million new cells: it stays as written.
-  std::string html = "<table><tr>";
-  for (int cell = 0; cell < 10; ++cell) html += "<td colspan=\"1000\">wide</td>";
-  html += "</tr>";
-  for (int row = 0; row < 200; ++row) html += "<tr><td>short</td></tr>";
-  Node doc = parseDocumentHtml(html + "</table>");
-  const Node& table = doc.content.at(0);
-  ASSERT_EQ(table.type, "table");
-  EXPECT_EQ(table.content.front().content.size(), 10u);
-  EXPECT_EQ(table.content.back().content.size(), 1u);
+  // A grid of two million slots, or a repair that would add over 100,000
+  // cells (here 700,000 in a grid of 750,000): the table stays as written,
+  // the span already shortened for a collision ("z" over "y") included.
+  for (int wideCells : {10, 5}) {
+    std::string html = "<table><tr>";
+    for (int cell = 0; cell < wideCells; ++cell) html += "<td colspan=\"1000\">wide</td>";
+    html += "</tr><tr><td>x</td><td rowspan=\"2\">y</td></tr><tr><td colspan=\"3\">z</td></tr>";
+    for (int row = 0; row < 147; ++row) html += "<tr><td>short</td></tr>";
+    Node doc = parseDocumentHtml(html + "</table>");
+    const Node& table = doc.content.at(0);
+    ASSERT_EQ(table.type, "table");
+    EXPECT_EQ(table.content.front().content.size(), static_cast<std::size_t>(wideCells));
+    EXPECT_EQ(table.content.at(2).content.at(0).attrs["colspan"], 3) << wideCells;
+    EXPECT_EQ(table.content.back().content.size(), 1u);
+  }
 }
 
 TEST(BadHtml, OddBytesAndEmptyInputGiveADocument) {

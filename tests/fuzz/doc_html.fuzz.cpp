@@ -1,8 +1,7 @@
 // Document HTML parser: any bytes must parse and the tree render without
-// crashing, hanging or tripping a sanitizer. Writing the tree's JSON form
-// checks the writer on every tree the parser can build (odd text included).
-// Reading back what was written would only parse well-formed output again:
-// the parser's cost twice for little new code reached.
+// crashing, hanging or tripping a sanitizer. The JSON writer is fuzzed by
+// document_export, on any tree a document file can hold: writing it here too
+// took a third of each execution for no code this target does not reach there.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -14,6 +13,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view html(reinterpret_cast<const char*>(data), size);
   pryn::doc::Node document = pryn::doc::parseDocumentHtml(html);
   pryn::doc::renderDocumentHtml(document);
-  pryn::doc::documentJsonText(document);
   return 0;
 }

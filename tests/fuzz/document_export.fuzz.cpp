@@ -1,7 +1,8 @@
 // Document JSON as the host hands it to the exporters (parsed, not checked
 // against the schema): every exporter must answer bytes or a UserError, never
 // crash, hang or trip a sanitizer. The same text also goes through the
-// document reader and the HTML renderer, as `pryn convert` reads a .json file.
+// document reader and the HTML renderer, as `pryn convert` reads a .json file,
+// and the tree it reads is written again by the JSON writer (odd text included).
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -31,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   if (pryn::doc::jsonNestingDepth(text) > pryn::doc::kMaxDocumentJsonDepth) return 0;
   try {
-    pryn::doc::renderDocumentHtml(pryn::doc::parseDocumentJson(text));
+    const pryn::doc::Node tree = pryn::doc::parseDocumentJson(text);
+    pryn::doc::renderDocumentHtml(tree);
+    pryn::doc::documentJsonText(tree);
   } catch (const pryn::UserError&) {
   }
   const pryn::convert::Json document =
