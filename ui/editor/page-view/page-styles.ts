@@ -18,7 +18,7 @@ function verticalTickLayers(): string {
   return [0, 4, 2, 1]
     .map((index) => {
       const spacing = (index === 0 ? 8 : index) * eighth;
-      return `repeating-linear-gradient(to bottom, var(--ruler-tick) 0 1px, transparent 1px ${spacing}px) right top / ${TICK_LENGTHS[index]}px 100% no-repeat`;
+      return `linear-gradient(to bottom, var(--ruler-tick) 0 1px, transparent 1px) right top / ${TICK_LENGTHS[index]}px ${spacing}px repeat-y`;
     })
     .join(", ");
 }
