@@ -64,6 +64,7 @@ test("Cancel while scanned pages are read keeps the pictures and the banner, and
     await app.waitFor(async () => (await loading()) === "", 90000, "the reading to stop");
 
     // Nothing changed: the pictures, and the banner offering to read them again.
+    await waitForStatus(app, "Reading scanned text was cancelled.");
     assert.equal(await editorHtml(app), before);
     assert.match(await ocrBanner(app), /No usable text layer was found on 6 pages\./);
     screenshot("scanned-cancelled");

@@ -240,14 +240,15 @@ export function createDocumentFlows(shell: FlowShell): DocumentFlows {
     try {
       result = await pdfReadScanned<ImportResult>(context.blob, context.scannedPages, context.pdfData, reading);
     } catch (failure) {
-      shell.apply({ phase: "reconstructed", status: "Could not read the scanned text." });
+      // The status bar shows a notice before the status: the scanned notice would hide the outcome.
+      shell.apply({ phase: "reconstructed", notice: null, status: "Could not read the scanned text." });
       throw failure;
     } finally {
       stopListening();
       currentReading = null;
     }
     if (!result) {
-      shell.apply({ phase: "reconstructed", status: "Reading scanned text was cancelled." });
+      shell.apply({ phase: "reconstructed", notice: null, status: "Reading scanned text was cancelled." });
       return;
     }
     ocr = result.pdfData ? { blob: context.blob, scannedPages: [], pdfData: result.pdfData } : null;
