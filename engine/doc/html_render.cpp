@@ -1,7 +1,6 @@
 // Document tree → document HTML, written straight from the output rules (no
 // browser style object in between), with marks nested as the editor's
 // serializer nests them.
-#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -75,29 +74,14 @@ Wrapper element(std::string_view tag, const Attributes& attributes = {}) {
   return {openTag(tag, attributes), "</" + std::string(tag) + ">"};
 }
 
-// A node's attributes as the schema completes them (the given value, else the
-// type's default), read in place: completing a copy for every node written
-// cost more than the writing.
+// A node's attributes as the schema completes them, read in place: completing
+// a copy for every node written cost more than the writing.
 struct Attrs {
   const Json& given;
-  const NodeType* type;  // null: only what is given
+  const NodeType& type;
 };
 
-const Json& attr(const Attrs& attrs, std::string_view name) {
-  static const Json kNull;
-  const Json* fallback = &kNull;
-  if (attrs.type) {
-    auto spec = std::find_if(attrs.type->attrs.begin(), attrs.type->attrs.end(),
-                             [name](const AttrSpec& candidate) { return candidate.name == name; });
-    if (spec == attrs.type->attrs.end()) return kNull;
-    fallback = &spec->defaultValue;
-  }
-  if (!attrs.given.is_object()) return *fallback;
-  for (const auto& [key, value] : attrs.given.get_ref<const Json::object_t&>()) {
-    if (key == name) return value;
-  }
-  return *fallback;
-}
+const Json& attr(const Attrs& attrs, std::string_view name) { return attrs.type.computedAttr(attrs.given, name); }
 
 // ---- paragraph layout ----
 
@@ -263,7 +247,7 @@ Attributes tableBorderAttributes(const Attrs& table, std::string& style) {
 
 // A colgroup from the first row (each column's width or the minimum) and a
 // tbody; the table's width when every column has one, else its min-width.
-Wrapper tableWrapper(const Node& table, const Schema& schema) {
+Wrapper tableWrapper(const Node& table, const NodeType& tableType, const Schema& schema) {
   // A row may span up to 1000 columns: each <col> is written without building attributes.
   static const std::string kMinWidthColumn = "<col style=\"min-width: " + std::to_string(kCellMinWidth) + "px\">";
   std::string cols;
@@ -274,7 +258,7 @@ Wrapper tableWrapper(const Node& table, const Schema& schema) {
     for (const Node& cellNode : table.content.front().content) {
       const NodeType* cellType = schema.node(cellNode.type);
       if (!cellType) continue;
-      const Attrs cell{cellNode.attrs, cellType};
+      const Attrs cell{cellNode.attrs, *cellType};
       const Json& colspan = attr(cell, "colspan");
       const Json& widths = attr(cell, "colwidth");
       double span = colspan.is_number() ? colspan.get<double>() : 0;
@@ -293,7 +277,6 @@ Wrapper tableWrapper(const Node& table, const Schema& schema) {
     }
   }
   std::string style = (fixed && anyColumn ? "width: " : "min-width: ") + formatNumber(total) + "px";
-  const NodeType* tableType = schema.node(table.type);
   Attributes attributes = tableBorderAttributes(Attrs{table.attrs, tableType}, style);
   attributes.emplace_back("style", style);
   return {openTag("table", attributes) + "<colgroup>" + cols + "</colgroup><tbody>", "</tbody></table>"};
@@ -323,7 +306,7 @@ std::optional<Wrapper> nodeWrapper(const Attrs& node, const Node& original, cons
   if (name == "tableRow") return element("tr");
   if (name == "tableCell") return element("td", cellAttributes(node));
   if (name == "tableHeader") return element("th", cellAttributes(node));
-  if (name == "table") return tableWrapper(original, Schema::document());
+  if (name == "table") return tableWrapper(original, type, Schema::document());
   if (name == "zorelShape") return element("div", shapeAttributes(node, type));
   if (name == "orderedList") {
     Attributes attributes;
@@ -427,7 +410,7 @@ class Renderer {
     }
     const NodeType* type = schema_.node(node.type);
     if (!type) return;
-    std::optional<Wrapper> wrapper = nodeWrapper(Attrs{node.attrs, type}, node, *type);
+    std::optional<Wrapper> wrapper = nodeWrapper(Attrs{node.attrs, *type}, node, *type);
     if (!wrapper) return;
     out += wrapper->open;
     if (!type->isLeaf) writeFragment(node.content);

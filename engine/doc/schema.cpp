@@ -224,6 +224,18 @@ Json MarkType::computeAttrs(const Json& given) const { return attrsWithDefaults(
 
 Json NodeType::computeAttrs(const Json& given) const { return attrsWithDefaults(attrs, given); }
 
+const Json& NodeType::computedAttr(const Json& given, std::string_view name) const {
+  static const Json kNull;
+  auto spec = std::find_if(attrs.begin(), attrs.end(), [name](const AttrSpec& candidate) { return candidate.name == name; });
+  if (spec == attrs.end()) return kNull;
+  if (given.is_object()) {
+    for (const auto& [key, value] : given.get_ref<const Json::object_t&>()) {
+      if (key == name) return value;
+    }
+  }
+  return spec->defaultValue;
+}
+
 Node NodeType::createAndFill() const {
   Node node{name, computeAttrs(Json::object()), {}, {}, {}};
   if (contentMatch) {

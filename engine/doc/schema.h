@@ -71,6 +71,9 @@ struct NodeType {
   bool allowsMark(const MarkType* mark) const;
   // The attributes with every missing one set to its default, in schema order.
   Json computeAttrs(const Json& given) const;
+  // One attribute as computeAttrs would give it, read in place without the
+  // copy; null for a name the type does not have.
+  const Json& computedAttr(const Json& given, std::string_view name) const;
   // A node with default attributes and the least content its expression
   // needs (an empty list item gets an empty paragraph).
   Node createAndFill() const;
