@@ -3,13 +3,15 @@
 // files (LibreOffice and pandoc Word files, Cairo-drawn PDFs shown in the
 // workspace, long texts) in one window; the web process and the app's own memory
 // late in the run stay near what they were early on, each time measured with the
-// same document open.
+// same document open. The grammar checker's worker (some 160 MB once made, more
+// after a long document) is measured on its own: where it stands in being made
+// or let go at a given moment would otherwise swing the figures.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { App, appBinary, sleep, statusText } from "./harness.mjs";
+import { App, appBinary, buttonNamed, sleep, statusText } from "./harness.mjs";
 
 const OPENS = 50;
 // Measured after these opens, all of the same PDF; the late figures are
@@ -41,6 +43,14 @@ const sources = [
   join(samples, "flyer-with-logo.pdf"),
   join(samples, "comparison-table.pdf"),
 ];
+
+/** Opens the file as the menu's Open does and waits until the status names it. */
+async function open(app, path) {
+  await app.exec(`window.__prynEmit("app-open-path", [arguments[0]])`, path);
+  const name = path.slice(path.lastIndexOf("/") + 1);
+  await app.waitFor(async () => /^(Opened|Reconstructed from) /.test(await statusText(app)) && (await statusText(app)).endsWith(name), 30000, name);
+  return name;
+}
 
 function documents(folder) {
   return Array.from({ length: OPENS }, (_, index) => {
@@ -77,11 +87,12 @@ test("fifty documents opened in a row leave the memory flat", async () => {
   const folder = mkdtempSync(join(tmpdir(), "pryn-memory-"));
   const app = await App.launch();
   try {
+    await buttonNamed(app, "Blank document");
+    await buttonNamed(app, "Grammar");
+    await app.waitFor(() => app.exec(`return localStorage.getItem("zorel.grammarAid") === "0"`), 5000, "the grammar aid off");
     const figures = new Map();
     for (const [index, path] of documents(folder).entries()) {
-      await app.exec(`window.__prynEmit("app-open-path", [arguments[0]])`, path);
-      const name = path.slice(path.lastIndexOf("/") + 1);
-      await app.waitFor(async () => /^(Opened|Reconstructed from) /.test(await statusText(app)) && (await statusText(app)).endsWith(name), 30000, name);
+      const name = await open(app, path);
       if (EARLY.includes(index + 1) || LATE.includes(index + 1)) {
         figures.set(index + 1, { name, web: await settledWebKb(app), host: app.residentKb("prynwrite") });
       }
@@ -92,6 +103,35 @@ test("fifty documents opened in a row leave the memory flat", async () => {
     assert.ok(early.web > 0 && early.host > 0, "found the processes");
     assert.ok(late.web - early.web < ALLOWED_WEB_GROWTH_KB, `web process grew ${late.web - early.web} kB`);
     assert.ok(late.host - early.host < ALLOWED_APP_GROWTH_KB, `app grew ${late.host - early.host} kB`);
+  } finally {
+    await app.quit();
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+// WebAssembly memory never shrinks: the checker's worker keeps the size the
+// longest document checked gave it until the worker goes. With the short text
+// open again, the web process is back near its figure from before the long one.
+const GRAMMAR_LINE = "He go to school every day and reads the long report again. ".repeat(16) + "\n";
+const ALLOWED_AFTER_LONG_TEXT_KB = 64 * 1024;
+
+test("the grammar checker grown by a long text gives its memory back when another document opens", async () => {
+  const folder = mkdtempSync(join(tmpdir(), "pryn-memory-"));
+  const [before, long, after] = ["short.txt", "long.txt", "short-again.txt"].map((name) => join(folder, name));
+  writeFileSync(before, GRAMMAR_LINE);
+  writeFileSync(long, GRAMMAR_LINE.repeat(2000));
+  writeFileSync(after, GRAMMAR_LINE);
+  const app = await App.launch();
+  const checkedKb = async (path) => {
+    await open(app, path);
+    const underlined = `return [...document.querySelectorAll(".zorel-doc .zorel-lint")].some((el) => el.textContent === "go")`;
+    await app.waitFor(() => app.exec(underlined), 60000, "the check");
+    return settledWebKb(app);
+  };
+  try {
+    const [first, grown, last] = [await checkedKb(before), await checkedKb(long), await checkedKb(after)];
+    console.log(`web process: ${first} kB with the short text, ${grown} kB with the long one checked, then ${last} kB`);
+    assert.ok(last - first < ALLOWED_AFTER_LONG_TEXT_KB, `the web process kept ${last - first} kB after the long text`);
   } finally {
     await app.quit();
     rmSync(folder, { recursive: true, force: true });

@@ -147,7 +147,7 @@ export function EditorHost(props: EditorHostProps) {
     if (props.contentKey === firstKey.current || !editorRef.current) return;
     loadEditorContent(editorRef.current, props.content);
     if (props.focusOnLoad) editorRef.current.focus();
-    aid.scheduleLint();
+    aid.documentReplaced();
   }, [props.contentKey]);
 
   const doc = editor?.view.state.doc;

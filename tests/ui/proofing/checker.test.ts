@@ -7,12 +7,15 @@ import type { CheckerRequest } from "../../../ui/editor/proofing/checker-protoco
 class FakeWorker {
   static made = 0;
   static reply: (request: CheckerRequest) => unknown = () => null;
+  /** Calls the worker takes but never answers, as one busy with a long check. */
+  static unanswered = new Set<string>();
   onmessage: ((event: MessageEvent) => void) | null = null;
   onerror: ((event: ErrorEvent) => void) | null = null;
   constructor() {
     FakeWorker.made++;
   }
   postMessage(request: CheckerRequest) {
+    if (FakeWorker.unanswered.has(request.call)) return;
     queueMicrotask(() => {
       try {
         const value = FakeWorker.reply(request);
@@ -29,6 +32,7 @@ class FakeWorker {
 beforeEach(() => {
   localStorage.clear();
   FakeWorker.made = 0;
+  FakeWorker.unanswered.clear();
   vi.stubGlobal("Worker", FakeWorker);
 });
 
@@ -88,6 +92,55 @@ describe("the worker's calls", () => {
     };
     await expect(sharedChecker()).rejects.toThrow("no WebAssembly");
     await expect(sharedChecker()).rejects.toThrow("no WebAssembly");
+    expect(FakeWorker.made).toBe(1);
+  });
+});
+
+describe("letting a grown checker go", () => {
+  const MB = 1024 * 1024;
+
+  /** A fresh copy of the module: the shared checker is module state. */
+  async function freshModule(memory: { bytes: number }) {
+    vi.resetModules();
+    FakeWorker.reply = ({ call }) => (call === "memoryBytes" ? memory.bytes : call === "getLintConfig" ? {} : []);
+    return import("../../../ui/editor/proofing/checker");
+  }
+
+  it.each([
+    ["grown past the allowance", 300 * MB, 2],
+    ["grown a little", 170 * MB, 1],
+  ])("after a document change, a worker %s is replaced at the next check", async (_name, grownTo, workers) => {
+    const memory = { bytes: 160 * MB };
+    const { sharedChecker, releaseGrownChecker } = await freshModule(memory);
+    await (await sharedChecker()).lintIssues("text");
+    memory.bytes = grownTo;
+    await releaseGrownChecker();
+    await (await sharedChecker()).lintIssues("text");
+    expect(FakeWorker.made).toBe(workers);
+  });
+
+  it("fails a check still waiting on the worker that was let go, and the next check runs on the new one", async () => {
+    const memory = { bytes: 160 * MB };
+    const { sharedChecker, releaseGrownChecker } = await freshModule(memory);
+    const old = await sharedChecker();
+    memory.bytes = 400 * MB;
+    FakeWorker.unanswered.add("lintIssues");
+    const late = old.lintIssues("late");
+    await releaseGrownChecker();
+    await expect(late).rejects.toThrow("restarted");
+    FakeWorker.unanswered.clear();
+    await expect((await sharedChecker()).lintIssues("next")).resolves.toEqual([]);
+  });
+
+  it("does nothing when no checker was made or its creation failed", async () => {
+    const memory = { bytes: 0 };
+    const { sharedChecker, releaseGrownChecker } = await freshModule(memory);
+    await releaseGrownChecker();
+    expect(FakeWorker.made).toBe(0);
+    FakeWorker.reply = () => new Error("no WebAssembly");
+    await expect(sharedChecker()).rejects.toThrow();
+    await releaseGrownChecker();
+    await expect(sharedChecker()).rejects.toThrow();
     expect(FakeWorker.made).toBe(1);
   });
 });

@@ -16,6 +16,8 @@ export interface CheckerCalls {
   ignoreIssue(id: string): void;
   exportIgnoredLints(): string;
   importIgnoredLints(json: string): void;
+  /** The size of the checker's WebAssembly memory, which only ever grows; 0 when unknown. */
+  memoryBytes(): number;
 }
 
 export type CheckerCall = keyof CheckerCalls;

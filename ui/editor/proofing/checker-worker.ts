@@ -8,6 +8,29 @@ import { createBinaryModuleFromUrl, LocalLinter, type Lint } from "harper.js";
 import { BlockLints, type FoundLint } from "./block-lints";
 import type { CheckerAnswer, CheckerCalls, CheckerRequest } from "./checker-protocol";
 
+/**
+ * harper.js keeps its WebAssembly instance to itself, so the instance is caught
+ * as it is made: its memory's size is what tells the page that this worker
+ * holds more than a fresh one (a long document grows it for good).
+ */
+function watchWasmMemory(): () => number {
+  let memory: WebAssembly.Memory | null = null;
+  const keep = <T>(made: T): T => {
+    const instance = (made as { instance?: WebAssembly.Instance }).instance ?? (made as WebAssembly.Instance);
+    const exported = instance?.exports?.memory;
+    if (exported instanceof WebAssembly.Memory) memory = exported;
+    return made;
+  };
+  const instantiate = WebAssembly.instantiate.bind(WebAssembly);
+  const instantiateStreaming = WebAssembly.instantiateStreaming.bind(WebAssembly);
+  WebAssembly.instantiate = ((...args: Parameters<typeof instantiate>) =>
+    instantiate(...args).then(keep)) as typeof WebAssembly.instantiate;
+  WebAssembly.instantiateStreaming = (...args) => instantiateStreaming(...args).then(keep);
+  return () => memory?.buffer.byteLength ?? 0;
+}
+
+const memoryBytes = watchWasmMemory();
+
 /** Packed beside this script (tools/build-ui.mjs, ui/CMakeLists.txt). */
 const WASM_URL = new URL("harper.wasm", self.location.href).href;
 
@@ -36,6 +59,7 @@ const calls: { [K in keyof CheckerCalls]: (...args: Parameters<CheckerCalls[K]>)
     blocks.forget();
   },
   exportIgnoredLints: () => linter.exportIgnoredLints(),
+  memoryBytes: async () => memoryBytes(),
   async importIgnoredLints(json) {
     await linter.importIgnoredLints(json);
     blocks.forget();

@@ -5,7 +5,7 @@ import { TextSelection } from "prosemirror-state";
 import type { EditorView } from "prosemirror-view";
 import { PREF_KEYS, readFlag, writePref } from "../../common/preferences";
 import { publishIssues } from "../plugins/writing-lints";
-import { sharedChecker, type Checker } from "./checker";
+import { releaseGrownChecker, sharedChecker, type Checker } from "./checker";
 import type { LintConfig } from "./checker-protocol";
 import { flattenDocument, offsetToPosition } from "./flattened-text";
 import type { Issue } from "./issues";
@@ -48,6 +48,7 @@ export class WritingAidController {
   constructor(
     private readonly view: () => EditorView | null,
     private readonly checker: () => Promise<Checker> = sharedChecker,
+    private readonly releaseChecker: () => Promise<void> = releaseGrownChecker,
   ) {
     this.state = {
       issues: [],
@@ -76,6 +77,11 @@ export class WritingAidController {
       this.timer = null;
       void this.runLint();
     }, CHECK_PAUSE_MS);
+  }
+
+  /** Another document replaced the editor's: a checker the last one grew is let go, then the new one is checked. */
+  documentReplaced(): void {
+    void this.releaseChecker().finally(() => this.scheduleLint());
   }
 
   /** Checks the document now. A failure is logged; the issues and underlines stay as they were. */
