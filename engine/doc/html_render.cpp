@@ -171,6 +171,13 @@ void addIfPresent(Attributes& out, const char* name, const Json& value) {
   if (!value.is_null()) out.emplace_back(name, valueText(value));
 }
 
+// The in-line picture's `img`: the marker first, then the attributes that have a value.
+Attributes inlineImageAttributes(const Attrs& node) {
+  Attributes out{{"data-inline", "1"}};
+  for (const char* name : {"src", "alt", "title", "width", "height"}) addIfPresent(out, name, attr(node, name));
+  return out;
+}
+
 Attributes imageAttributes(const Attrs& node, const NodeType& type) {
   Attributes out;
   bool floating = attr(node, "wrap") != "inline";
@@ -325,6 +332,7 @@ std::optional<Wrapper> nodeWrapper(const Attrs& node, const Node& original, cons
   if (name == "horizontalRule") return Wrapper{"<hr>", ""};
   if (name == "hardBreak") return Wrapper{"<br>", ""};
   if (name == "image") return Wrapper{openTag("img", imageAttributes(node, type)), ""};
+  if (name == "inlineImage") return Wrapper{openTag("img", inlineImageAttributes(node)), ""};
   if (name == "tab") {
     return element("span", {{"data-tab", "1"}, {"class", "zorel-tab"}, {"data-to", valueText(attr(node, "to"))}});
   }

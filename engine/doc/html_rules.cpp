@@ -280,6 +280,19 @@ std::optional<Json> imageReader(const Dom& dom, DomId id) {
   return attrs;  // the schema puts them in declaration order
 }
 
+// A picture in a line of text: `img` marked data-inline.
+std::optional<Json> inlineImageReader(const Dom& dom, DomId id) {
+  const DomNode& img = dom[id];
+  Json attrs = Json::object();
+  attrs["src"] = textOrNull(img.attribute("src"));
+  attrs["alt"] = textOrNull(img.attribute("alt"));
+  attrs["title"] = textOrNull(img.attribute("title"));
+  attrs["width"] = jsonNumber(readSize(img, "width").value_or(16));
+  std::optional<double> height = readSize(img, "height");
+  attrs["height"] = height ? jsonNumber(*height) : Json(nullptr);
+  return attrs;
+}
+
 // ---- shape ----
 
 constexpr std::array<std::string_view, 6> kShapeKinds{"rect", "round", "ellipse", "line", "arrow", "textbox"};
@@ -399,6 +412,7 @@ std::vector<TagRule> buildTagRules() {
       {.tag = "div", .attribute = "data-break", .attributeValue = "section", .node = "sectionBreak"},
       {.tag = "div", .attribute = "data-break", .attributeValue = "column", .node = "columnBreak"},
       {.tag = "img", .attribute = "src", .node = "image", .getAttrs = imageReader},
+      {.tag = "img", .attribute = "data-inline", .node = "inlineImage", .priority = 60, .getAttrs = inlineImageReader},
       {.tag = "div", .attribute = "data-shape", .node = "zorelShape", .getAttrs = shapeReader},
   };
   std::stable_sort(rules.begin(), rules.end(), [](const TagRule& a, const TagRule& b) { return a.priority > b.priority; });

@@ -38,6 +38,11 @@ std::vector<AttrSpec> imageAttrs() {
           {"opacity", 1}};
 }
 
+// A picture inside a line of text (an icon in a sentence).
+std::vector<AttrSpec> inlineImageAttrs() {
+  return {{"src", nullptr}, {"alt", nullptr}, {"title", nullptr}, {"width", 16}, {"height", nullptr}};
+}
+
 std::vector<AttrSpec> shapeAttrs() {
   return {{"kind", "rect"}, {"width", 200},      {"height", 80},        {"x", 96},          {"y", 96},
           {"rotate", 0},    {"fill", "#ffffff"}, {"stroke", "#1c1713"}, {"strokeWidth", 1.5}, {"opacity", 1}};
@@ -79,6 +84,7 @@ std::vector<NodeDeclaration> nodeDeclarations() {
       {.name = "sectionBreak", .groups = {"block"}},
       {.name = "columnBreak", .groups = {"block"}},
       {.name = "image", .groups = {"block"}, .attrs = imageAttrs()},
+      {.name = "inlineImage", .groups = {"inline"}, .attrs = inlineImageAttrs(), .isInline = true},
       {.name = "zorelShape", .groups = {"block"}, .content = "paragraph?", .attrs = shapeAttrs()},
   };
 }

@@ -28,6 +28,8 @@ const EDITOR_CSS = `
 .zorel-break-label { position: relative; padding: 0 8px; background: var(--paper, #ffffff); font-size: 10px; font-variant: small-caps; letter-spacing: 0.06em; color: var(--ink-soft, #8a8078); }
 .zorel-img.ProseMirror-selectednode, .zorel-shape-place.ProseMirror-selectednode { outline: none; }
 .zorel-shape-text p { margin: 0; }
+img[data-inline] { display: inline; vertical-align: baseline; max-width: 100%; }
+img[data-inline].ProseMirror-selectednode { outline: 2px solid var(--accent, #2f6fde); outline-offset: 1px; }
 .ProseMirror p.is-editor-empty:first-child::before { content: attr(data-placeholder); float: left; height: 0; pointer-events: none; opacity: 0.45; }
 `;
 

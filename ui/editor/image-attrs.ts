@@ -159,3 +159,34 @@ export function displayHeight(attrs: Attrs): number {
 export function isMovableWrap(wrap: string): boolean {
   return wrap !== "inline" && wrap !== "top-bottom";
 }
+
+/** A picture inside a line of text (an icon in a sentence): the few attributes it has. */
+export const DEFAULT_INLINE_IMAGE_WIDTH = 16;
+
+export const inlineImageAttrSpecs = {
+  src: { default: null as string | null },
+  alt: { default: null as string | null },
+  title: { default: null as string | null },
+  width: { default: DEFAULT_INLINE_IMAGE_WIDTH as number | null },
+  height: { default: null as number | null },
+};
+
+/** Reads an `img` marked `data-inline`. */
+export function readInlineImageAttrs(img: HTMLElement): Attrs {
+  return {
+    src: img.getAttribute("src"),
+    alt: img.getAttribute("alt"),
+    title: img.getAttribute("title"),
+    width: readSize(img, "width") ?? DEFAULT_INLINE_IMAGE_WIDTH,
+    height: readSize(img, "height"),
+  };
+}
+
+/** The in-line picture's `img`: the marker first, then the attributes that have a value. */
+export function renderInlineImageAttrs(attrs: Attrs): Record<string, string> {
+  const out: Record<string, string> = { "data-inline": "1" };
+  for (const name of ["src", "alt", "title", "width", "height"] as const) {
+    if (attrs[name] != null) out[name] = String(attrs[name]);
+  }
+  return out;
+}

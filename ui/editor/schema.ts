@@ -5,7 +5,14 @@
 import { Schema, type MarkSpec, type NodeSpec } from "prosemirror-model";
 import { readDecimal, readInteger, readStyleDeclarations, styleKeyword } from "./dialect-values";
 import { layoutAttrSpecs, readLayoutAttrs, renderLayoutAttrs } from "./paragraph-layout";
-import { imageAttrSpecs, readImageAttrs, renderImageAttrs } from "./image-attrs";
+import {
+  imageAttrSpecs,
+  inlineImageAttrSpecs,
+  readImageAttrs,
+  readInlineImageAttrs,
+  renderImageAttrs,
+  renderInlineImageAttrs,
+} from "./image-attrs";
 import { readShapeAttrs, renderShapeAttrs, shapeAttrSpecs } from "./shape-attrs";
 import { cellAttrSpecs, readCellAttrs, readTableAttrs, renderCellAttrs, renderTable, tableAttrSpecs } from "./table-attrs";
 import { isAllowedLinkHref } from "./link-rules";
@@ -164,6 +171,15 @@ const nodes: Record<string, NodeSpec> = {
     attrs: imageAttrSpecs,
     parseDOM: [{ tag: "img[src]", getAttrs: (dom) => readImageAttrs(dom as Element) }],
     toDOM: (node) => ["img", renderImageAttrs(node.attrs)],
+  },
+  inlineImage: {
+    inline: true,
+    group: "inline",
+    atom: true,
+    draggable: true,
+    attrs: inlineImageAttrSpecs,
+    parseDOM: [{ tag: "img[data-inline]", priority: 60, getAttrs: (dom) => readInlineImageAttrs(dom as Element) }],
+    toDOM: (node) => ["img", renderInlineImageAttrs(node.attrs)],
   },
   zorelShape: {
     group: "block",
