@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "convert/rebuild/layout.h"
 #include "make_run.h"
 
@@ -179,6 +181,53 @@ TEST(DocumentHtml, PicturesFloatAtTheirPlaceUnlessPageWide) {
             "data-pos-from=\"page\" data-float-x=\"2.00\" data-float-y=\"1.00\" />");
   EXPECT_EQ(documentHtml(assemble({}, {scan})),
             "<img src=\"data:\" alt=\"Extracted image\" width=\"816\" height=\"1056\" />");
+}
+
+// An icon set in a sentence stays between its words, also where the text on
+// its two sides was read as two lines; a figure, a picture behind the text and
+// one away from the line float at their place.
+TEST(DocumentHtml, APictureInALineStaysBetweenItsWords) {
+  std::vector<TextRun> runs = {run("Press the", 72, 700, 12, 1, 60), run("button now.", 150, 700, 12, 1, 66)};
+  runs[0].line = 0;
+  runs[1].line = 1;
+  const PagePicture icon{1, 12, 12, "data:icon", 135, 82};  // its middle 4 points above the baseline
+  EXPECT_EQ(documentHtml(assemble(runs, {icon})),
+            "<p><span style=\"font-size: 12pt\">Press the </span><img data-inline=\"1\" src=\"data:icon\" "
+            "alt=\"Extracted image\" width=\"16\" height=\"16\" /> <span style=\"font-size: 12pt\">button now.</span></p>");
+
+  const struct {
+    const char* name;
+    PagePicture picture;
+  } apart[] = {
+      {"a figure beside the line", {1, 80, 60, "data:x", 135, 40}},
+      {"behind the words", {1, 12, 12, "data:x", 80, 82}},
+      {"far along the line", {1, 12, 12, "data:x", 400, 82}},
+      {"above the line", {1, 12, 12, "data:x", 135, 50}},
+      {"on another page", {2, 12, 12, "data:x", 135, 82}},
+  };
+  for (const auto& c : apart) {
+    const std::string html = documentHtml(assemble(runs, {c.picture}));
+    EXPECT_EQ(html.find("data-inline"), std::string::npos) << c.name;
+    EXPECT_NE(html.find("<img src=\"data:x\""), std::string::npos) << c.name;
+  }
+}
+
+// Cells hold text only: a picture in a table row goes back to its page.
+TEST(DocumentHtml, APictureInATableRowFloatsAndLeavesNoMarkInTheCell) {
+  std::vector<TextRun> runs;
+  const char* rows[][4] = {{"Name", "Kind", "Size", "Owner"},
+                           {"alpha", "file", "12", "Ann"},
+                           {"beta", "folder", "30", "Bo"},
+                           {"gamma", "file", "7", "Cy"},
+                           {"delta", "link", "1", "Di"}};
+  for (int r = 0; r < 5; ++r) {
+    for (int c = 0; c < 4; ++c) runs.push_back(run(rows[r][c], std::array{56, 170, 310, 450}[c], 680 - 28 * r, 10));
+  }
+  const PagePicture icon{1, 8, 8, "data:icon", 84, 132};  // just after "alpha"
+  const std::string html = documentHtml(assemble(runs, {icon}));
+  EXPECT_NE(html.find("<td>alpha</td>"), std::string::npos) << html;
+  EXPECT_EQ(html.find("data-inline"), std::string::npos);
+  EXPECT_NE(html.find("<img src=\"data:icon\""), std::string::npos);
 }
 
 TEST(DocumentHtml, FontSizesHaveOneDecimalWithoutTrailingZeros) {

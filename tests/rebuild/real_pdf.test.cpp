@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 
 #include "base/files.h"
@@ -13,7 +14,7 @@ namespace {
 
 const char* const kProducers[] = {"pdftex", "libreoffice", "groff", "enscript", "weasyprint", "cairo"};
 
-RebuildResult rebuildFixture(const std::string& producer) {
+RebuildResult rebuildFixture(const std::string& producer) {  // a file of the corpus, without ".pdf"
   return openPdfBytes(readWholeFile(std::string(PRYN_FIXTURES) + "/real-pdf/" + producer + ".pdf"));
 }
 
@@ -130,6 +131,35 @@ TEST(RealPdf, SizesBoldAndDrawnMarksReachTheSpans) {
   EXPECT_EQ(spans[1].style.highlight, 0xFFFF00) << spans[1].text;
   EXPECT_TRUE(spans[2].style.strike) << spans[2].text;
   EXPECT_FALSE(spans[3].style.strike);
+}
+
+// Icons set in sentences (make_icons.py) stay between their words; the chart
+// under the text is not in a line.
+TEST(RealPdf, IconsInASentenceStayBetweenTheirWords) {
+  for (const char* producer : {"icons-pdftex", "icons-libreoffice"}) {
+    const RebuildResult result = rebuildFixture(producer);
+    EXPECT_EQ(result.document.inlinePictures.size(), 2u) << producer;
+    for (const char* words : {"press the </span><img data-inline=\"1\"", "marked with </span><img data-inline=\"1\""}) {
+      EXPECT_NE(result.html.find(words), std::string::npos) << producer << ": " << words;
+    }
+    for (const char* after : {" /> <span style=\"font-size: [^\"]*\">button before", " /> <span style=\"font-size: [^\"]*\">has comments"}) {
+      EXPECT_TRUE(std::regex_search(result.html, std::regex(after))) << producer << ": " << after;
+    }
+    EXPECT_EQ(std::count_if(result.document.pages.front().images.begin(), result.document.pages.front().images.end(),
+                            [](const PagePicture& picture) { return picture.width > 100; }),
+              1)
+        << producer;
+  }
+}
+
+// pdfTeX marks a paragraph by its indented first line only, with no space before it.
+TEST(RealPdf, AnIndentedFirstLineAfterAShortLineStartsAParagraph) {
+  const RebuildResult result = rebuildFixture("pdftex");
+  const std::vector<const Block*> blocks = allBlocks(result.document);
+  for (const char* start : {"We removed answers given in less than one second", "The effect of style was larger"}) {
+    EXPECT_TRUE(std::any_of(blocks.begin(), blocks.end(), [&](const Block* b) { return b->text.rfind(start, 0) == 0; }))
+        << start;
+  }
 }
 
 }  // namespace

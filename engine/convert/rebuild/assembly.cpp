@@ -9,11 +9,13 @@
 
 #include "base/markup.h"
 #include "convert/rebuild/html_text.h"
+#include "convert/rebuild/inline_pictures.h"
 #include "convert/rebuild/layout.h"
 #include "convert/rebuild/page_furniture.h"
 #include "convert/rebuild/reading_order.h"
 #include "convert/rebuild/ruled_tables.h"
 #include "convert/rebuild/table_detection.h"
+#include "convert/rebuild/text_repair.h"
 
 namespace pryn::rebuild {
 namespace {
@@ -111,7 +113,35 @@ std::string styleAttribute(const TextStyle& style) {
   return css;
 }
 
-std::string spanHtml(const Span& span) {
+constexpr double kPixelsPerPoint = 96.0 / 72.0;
+
+std::string pictureSize(const PagePicture& picture) {
+  return " width=\"" + formatFontSize(picture.width * kPixelsPerPoint) + "\" height=\"" +
+         formatFontSize(picture.height * kPixelsPerPoint) + "\"";
+}
+
+std::string pictureSource(const PagePicture& picture) {
+  return "src=\"" + markupEscaped(picture.dataUrl, Quotes::Escaped) + "\" alt=\"Extracted image\"";
+}
+
+// A picture's span: the picture where its character stands, the space after it as text.
+std::string pictureSpanHtml(const Span& span, const std::vector<PagePicture>& pictures) {
+  const std::string_view mark = kPictureText;
+  const PagePicture& picture = pictures.at(static_cast<std::size_t>(span.style.picture));
+  const std::string img = "<img data-inline=\"1\" " + pictureSource(picture) + pictureSize(picture) + " />";
+  std::string html;
+  for (std::size_t at = 0; at < span.text.size();) {
+    const std::size_t next = span.text.find(mark, at);
+    html += markupEscaped(span.text.substr(at, next - at), Quotes::Escaped);
+    if (next == std::string::npos) break;
+    html += img;
+    at = next + mark.size();
+  }
+  return html;
+}
+
+std::string spanHtml(const Span& span, const std::vector<PagePicture>& pictures) {
+  if (span.style.picture >= 0) return pictureSpanHtml(span, pictures);
   std::string open = "<span style=\"" + styleAttribute(span.style) + "\">";
   std::string close = "</span>";
   const auto wrap = [&](bool on, const char* tag) {
@@ -126,10 +156,10 @@ std::string spanHtml(const Span& span) {
   return open + markupEscaped(span.text, Quotes::Escaped) + close;
 }
 
-std::string blockHtml(const Block& block) {
+std::string blockHtml(const Block& block, const std::vector<PagePicture>& pictures) {
   const char* tag = block.kind == BlockKind::Heading1 ? "h1" : block.kind == BlockKind::Heading2 ? "h2" : "p";
   std::string html = std::string("<") + tag + (block.centred ? " style=\"text-align: center\">" : ">");
-  for (const Span& span : block.spans) html += spanHtml(span);
+  for (const Span& span : block.spans) html += spanHtml(span, pictures);
   return html + "</" + tag + ">";
 }
 
@@ -144,11 +174,8 @@ std::string offsetInches(double points) {
 // One narrower than most of its page floats at its place on the page; a page-wide one (a scanned
 // page, a full-width figure) stays in the text. The editor measures pictures in CSS pixels.
 std::string pictureHtml(const PagePicture& picture, double pageWidth) {
-  constexpr double kPixelsPerPoint = 96.0 / 72.0;
   constexpr double kInlineShareOfPage = 0.8;
-  std::string html = "<img src=\"" + markupEscaped(picture.dataUrl, Quotes::Escaped) + "\" alt=\"Extracted image\"";
-  html += " width=\"" + formatFontSize(picture.width * kPixelsPerPoint) + "\" height=\"" +
-          formatFontSize(picture.height * kPixelsPerPoint) + "\"";
+  std::string html = "<img " + pictureSource(picture) + pictureSize(picture);
   if (picture.width < kInlineShareOfPage * pageWidth) {
     html += " data-wrap=\"square\" data-pos-from=\"page\" data-float-x=\"" + offsetInches(picture.left) +
             "\" data-float-y=\"" + offsetInches(picture.top) + "\"";
@@ -156,10 +183,36 @@ std::string pictureHtml(const PagePicture& picture, double pageWidth) {
   return html + " />";
 }
 
+// Pictures of lines that ended in a table: cells hold text only, so they go
+// back to their page as pictures. Those of body text stay in their lines.
+void settlePicturesInTables(std::vector<Block>& blocks, std::vector<TableRegion>& regions, PicturesInLines& placed) {
+  std::set<int> inBody;
+  for (const Block& block : blocks) {
+    for (const Span& span : block.spans) {
+      if (span.style.picture >= 0) inBody.insert(span.style.picture);
+    }
+  }
+  for (std::size_t i = 0; i < placed.inLines.size(); ++i) {
+    if (!inBody.contains(static_cast<int>(i))) placed.onPages.push_back(placed.inLines[i]);
+  }
+  if (inBody.size() == placed.inLines.size()) return;
+  const std::string_view mark = kPictureText;
+  for (TableRegion& region : regions) {
+    for (TableRow& row : region.block.rows) {
+      for (TableCell& cell : row) {
+        for (std::size_t at; (at = cell.text.find(mark)) != std::string::npos;) cell.text.erase(at, mark.size());
+        cell.text = collapseSpaces(cell.text);
+      }
+    }
+  }
+}
+
 }  // namespace
 
-RebuiltDocument assemble(const std::vector<TextRun>& runs, const std::vector<PagePicture>& pictures,
+RebuiltDocument assemble(const std::vector<TextRun>& textRuns, const std::vector<PagePicture>& pictures,
                          const std::vector<Rule>& rules) {
+  std::vector<TextRun> runs = textRuns;
+  PicturesInLines placed = placePicturesInLines(runs, pictures);
   std::vector<TableRegion> regions = findRuledTables(runs, rules);
   std::vector<TextRun> bodyRuns;
   bodyRuns.reserve(runs.size());
@@ -179,8 +232,10 @@ RebuiltDocument assemble(const std::vector<TextRun>& runs, const std::vector<Pag
   std::erase_if(turned, [](const Block& block) { return block.text.empty(); });
   blocks.insert(blocks.end(), std::make_move_iterator(turned.begin()), std::make_move_iterator(turned.end()));
   const bool columns = std::any_of(blocks.begin(), blocks.end(), [](const Block& block) { return block.column != 0; });
+  settlePicturesInTables(blocks, regions, placed);
 
   RebuiltDocument document;
+  document.inlinePictures = std::move(placed.inLines);
   for (const TextRun& run : runs) document.pageCount = std::max(document.pageCount, run.page);
   for (const PagePicture& picture : pictures) document.pageCount = std::max(document.pageCount, picture.page);
   for (const TableRegion& region : regions) document.pageCount = std::max(document.pageCount, region.page);
@@ -199,7 +254,7 @@ RebuiltDocument assemble(const std::vector<TextRun>& runs, const std::vector<Pag
       if (region.page == number) page.blocks.push_back(region.block);
     }
     orderForReading(page.blocks);
-    for (const PagePicture& picture : pictures) {
+    for (const PagePicture& picture : placed.onPages) {
       if (picture.page == number) page.images.push_back(picture);
     }
     document.pages.push_back(std::move(page));
@@ -231,7 +286,7 @@ std::string documentHtml(const RebuiltDocument& document) {
         previousColumn = block.column;
         continue;
       }
-      pieces.push_back(blockHtml(block));
+      pieces.push_back(blockHtml(block, document.inlinePictures));
       previousColumn = block.column;
     }
   }

@@ -129,8 +129,27 @@ bool isCentred(const Line& line, LineKind kind) {
          std::abs(left - right) < std::max(36.0, 0.25 * line.width);
 }
 
-bool breaksBefore(const Line& previous, LineKind previousKind, const Line& line, LineKind kind, bool columnLike) {
+// The left and right edges of a region's text.
+struct TextEdges {
+  double left = 0;
+  double right = 0;
+};
+
+// A paragraph that ends short of the right edge, followed by a line indented
+// from the left edge by a usual first-line indent: a new paragraph, as
+// typeset books and papers mark them without space between.
+bool startsIndentedParagraph(const Line& previous, const Line& line, const TextEdges& edges) {
+  constexpr double kNearEdge = 0.5, kLeastIndent = 0.8, kMostIndent = 4, kShortOfEdge = 2;
+  const double size = std::max(previous.fontSize, line.fontSize);
+  const double indent = line.x - edges.left;
+  return previous.x - edges.left < kNearEdge * size && indent > kLeastIndent * size && indent < kMostIndent * size &&
+         previous.x + previous.width < edges.right - kShortOfEdge * size;
+}
+
+bool breaksBefore(const Line& previous, LineKind previousKind, const Line& line, LineKind kind, bool columnLike,
+                  const TextEdges& edges) {
   if (previousKind != kind) return true;
+  if (startsIndentedParagraph(previous, line, edges)) return true;
   const double gap = previous.y - line.y;
   const double lead = 1.15 * std::max(previous.fontSize, line.fontSize);
   if (gap > 1.55 * lead) return true;
@@ -287,11 +306,16 @@ std::vector<Block> buildBlocks(const std::vector<Line>& lines) {
     };
     // A narrow region on its own (one column left on a page) wraps like a column.
     double widest = 0;
-    for (const Line* line : group) widest = std::max(widest, line->width);
+    TextEdges edges{group.front()->x, group.front()->x + group.front()->width};
+    for (const Line* line : group) {
+      widest = std::max(widest, line->width);
+      edges.left = std::min(edges.left, line->x);
+      edges.right = std::max(edges.right, line->x + line->width);
+    }
     const bool columnLike = column != 0 || widest < 0.5 * group.front()->pageWidth;
     for (const Line* line : group) {
-      if (!current.empty() &&
-          breaksBefore(*current.back(), kindOf(*current.back(), body), *line, kindOf(*line, body), columnLike)) {
+      if (!current.empty() && breaksBefore(*current.back(), kindOf(*current.back(), body), *line,
+                                           kindOf(*line, body), columnLike, edges)) {
         close();
       }
       current.push_back(line);

@@ -16,6 +16,8 @@ struct TextStyle {
   bool strike = false;
   std::uint32_t colour = 0;      // 0xRRGGBB
   std::int32_t highlight = -1;   // 0xRRGGBB of a filled box behind the text, -1 for none
+  // The in-line picture (RebuiltDocument::inlinePictures) the text stands for, -1 for text.
+  int picture = -1;
 
   bool operator==(const TextStyle&) const = default;
 };
@@ -116,6 +118,7 @@ struct RebuiltPage {
 struct RebuiltDocument {
   int pageCount = 0;
   std::vector<RebuiltPage> pages;  // pages 1..pageCount
+  std::vector<PagePicture> inlinePictures;  // pictures inside lines of text, by TextStyle::picture
   std::vector<std::string> warnings;
 };
 
