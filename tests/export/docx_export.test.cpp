@@ -474,6 +474,18 @@ TEST(DocxExport, PicturesAreStoredAndReferenced) {
   EXPECT_NE(package.parts["[Content_Types].xml"].find("Extension=\"jpeg\""), std::string::npos);
 }
 
+TEST(DocxExport, APictureInALineIsARunBetweenItsWords) {
+  Json icon = node("inlineImage", Json::array(), {{"src", tinyPngDataUrl()}, {"width", 16}, {"height", 12}});
+  Package package(documentOf({node("paragraph", {text("Press "), icon, text(" now")})}));
+  ASSERT_EQ(package.all("//w:body/w:p/w:r").size(), 3u);
+  EXPECT_STREQ(package.all("//w:p/w:r[1]/w:t")[0].text().get(), "Press ");
+  auto extent = package.all("//w:p/w:r[2]/w:drawing/wp:inline/wp:extent");
+  ASSERT_EQ(extent.size(), 1u);
+  EXPECT_STREQ(extent[0].attribute("cx").value(), "152400");
+  EXPECT_STREQ(extent[0].attribute("cy").value(), "114300");
+  EXPECT_STREQ(package.all("//w:p/w:r[3]/w:t")[0].text().get(), " now");
+}
+
 TEST(DocxExport, ShapeTextIsAnOrdinaryParagraphInTheFlow) {
   Json shape = node("zorelShape", {paragraph("in shape")}, {{"kind", "textbox"}});
   Package package(documentOf({paragraph("a"), shape, paragraph("b")}));

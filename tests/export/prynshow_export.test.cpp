@@ -207,6 +207,18 @@ TEST(PrynShowExport, PicturesFollowTheLengthRuleAndFrames) {
                                              "images/img3.jpg"}));
 }
 
+// The format places boxes, so a picture set in a line comes after its paragraph's text, at the column's edge.
+TEST(PrynShowExport, APictureInALineFollowsItsParagraphsText) {
+  Json icon = node("inlineImage", Json::array(), {{"src", tinyPngDataUrl()}, {"width", 16}, {"height", 16}});
+  Show show(documentOf({node("paragraph", {text("Press "), icon, text(" now")})}));
+  auto pictures = show.itemsOfType("image");
+  ASSERT_EQ(pictures.size(), 1u);
+  auto text = show.itemsOfType("text");
+  ASSERT_EQ(text.size(), 1u);
+  EXPECT_EQ(text[0]["text"], "Press  now");
+  EXPECT_EQ(pictures[0].dump(), R"({"type":"image","image":"img1","x":72,"y":94.4,"width":12,"height":12})");
+}
+
 TEST(PrynShowExport, ShapesAndTheirText) {
   Json defaults = node("zorelShape", {paragraph("  Note ")}, {{"kind", "rect"}, {"width", 200}, {"height", 80},
                                                             {"x", 96}, {"y", 96}, {"strokeWidth", 1.5}});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "../support/temp_dir.h"
@@ -260,6 +261,33 @@ TEST_F(TypesetPdf, TextWrapsRoundASquarePictureAndTakesTheFullWidthBelowIt) {
   size_t lastLine = text.rfind("word", text.find("word59"));
   lastLine = text.rfind('\n', lastLine) + 1;
   EXPECT_EQ(text.substr(lastLine, 4), "word") << "below the picture the line starts at the margin:\n" << text;
+}
+
+// A picture inside a sentence is drawn in its line, between its words, its
+// foot on the baseline; a tall one makes its line taller instead of covering
+// the next paragraph.
+TEST_F(TypesetPdf, APictureInALineStandsBetweenItsWords) {
+  const std::string icon = "<img data-inline=\"1\" src=\"" + tinyPngDataUrl() + "\" width=\"40\" height=\"";
+  EXPECT_TRUE(std::regex_search(layoutText(exported("<p>Press " + icon + "20\"> now</p>")), std::regex("Press +now")));
+
+  const Picture page = rendered(exported("<p>Press " + icon + "80\"> now</p><p>Below</p>"));
+  int pictureTop = -1, pictureFoot = -1, pictureLeft = page.width, belowTop = -1;
+  for (int y = 0; y < page.height; ++y) {
+    for (int x = 0; x < page.width; ++x) {
+      const std::string colour = colourName(page.at(x, y));
+      if (colour == "red") {
+        if (pictureTop < 0) pictureTop = y;
+        pictureFoot = y;
+        pictureLeft = std::min(pictureLeft, x);
+      } else if (pictureFoot >= 0 && belowTop < 0 && y > pictureFoot + 1 && colour == "grey") {
+        belowTop = y;
+      }
+    }
+  }
+  ASSERT_GE(pictureFoot, 0) << "the picture is drawn";
+  EXPECT_GT(pictureLeft, 72 + 20) << "after \"Press \"";
+  EXPECT_GE(pictureTop, 71) << "the line is as tall as the picture, which stays below the top margin";
+  EXPECT_GT(belowTop, pictureFoot) << "the next paragraph starts below the picture";
 }
 
 TEST(TypesetPdfInput, OddAttributesGiveAPdfAndDeepNestingAClearMessage) {

@@ -292,7 +292,7 @@ class BodyWriter {
         xml += revised(child, "<w:r><w:br/></w:r>");
       } else if (type == "tab") {
         xml += revised(child, "<w:r><w:tab/></w:r>");
-      } else if (type == "image") {
+      } else if (type == "image" || type == "inlineImage") {
         xml += picture(child).value_or("");
       } else {
         xml += runs(child);

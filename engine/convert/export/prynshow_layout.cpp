@@ -101,6 +101,13 @@ double lengthRule(const Json& node, std::string_view name, double fallback) {
   return *value <= 30 ? *value * 72 : *value * 0.75;
 }
 
+// A picture set in a line is sized in CSS pixels, whatever the number (an icon is 16).
+double pictureLength(const Json& image, std::string_view name, double fallback) {
+  if (nodeType(image) != "inlineImage") return lengthRule(image, name, fallback);
+  auto value = numberAttr(image, name);
+  return value && *value > 0 ? *value * 0.75 : fallback;
+}
+
 class Layout {
  public:
   Layout(const PageGeometry& page, const FontFiles& fonts) : page_(page), fonts_(fonts) {
@@ -211,7 +218,7 @@ class Layout {
 
     std::vector<const Json*> inlinePictures;
     for (const Json& child : nodeChildren(node)) {
-      if (nodeType(child) != "image") continue;
+      if (!isPicture(nodeType(child))) continue;
       std::string wrap = textAttr(child, "wrap");
       if (wrap.empty() || wrap == "inline") {
         inlinePictures.push_back(&child);
@@ -224,6 +231,9 @@ class Layout {
     textBlock(runs, x, width, align, "");
     for (const Json* image : inlinePictures) picture(*image);
   }
+
+  // A picture of its own or one set in the line (shown after the line's text block).
+  static bool isPicture(std::string_view type) { return type == "image" || type == "inlineImage"; }
 
   // ---- runs and text ----
   static void appendRun(const Json& textNode, const RunStyle& parent, std::vector<Run>& runs) {
@@ -240,7 +250,7 @@ class Layout {
         runs.push_back({style, "\t"});
       } else if (type == "text") {
         appendRun(child, style, runs);
-      } else if (!(skipPictures && type == "image")) {
+      } else if (!(skipPictures && isPicture(type))) {
         collectRuns(child, withMarks(style, child), runs, false);
       }
     }
@@ -398,8 +408,8 @@ class Layout {
     std::string id = "img" + std::to_string(result_.pictures.size() + 1);
     result_.pictures.push_back({id, "images/" + id + "." + extension, std::move(decoded->bytes)});
 
-    double width = std::min(lengthRule(image, "width", kDefaultPictureWidth), columnWidth_);
-    double height = lengthRule(image, "height", 0.6 * width);
+    double width = std::min(pictureLength(image, "width", kDefaultPictureWidth), columnWidth_);
+    double height = pictureLength(image, "height", 0.6 * width);
     std::string wrap = textAttr(image, "wrap");
     bool inlinePicture = wrap.empty() || wrap == "inline";
     double x = 0;

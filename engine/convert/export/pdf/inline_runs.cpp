@@ -2,6 +2,7 @@
 
 #include "convert/export/pdf/css_values.h"
 #include "convert/export/pdf/page_look.h"
+#include "convert/export/pdf/picture_composer.h"
 #include "doc/dialect_values.h"
 
 namespace pryn::convert::typeset {
@@ -30,6 +31,8 @@ class RunWriter {
     } else if (type == "tab") {
       runs_.text += '\t';
       if (auto to = numberAttr(node, "to"); to && *to > 0) runs_.tabPositions.push_back(*to);
+    } else if (type == "inlineImage") {
+      picture(node);
     } else {
       for (const Json& child : nodeChildren(node)) this->node(child, depth);
     }
@@ -43,6 +46,15 @@ class RunWriter {
     if (start == end) return;
     const Json& marks = node.contains("marks") && node["marks"].is_array() ? node["marks"] : Json::array();
     for (const Json& mark : marks) markAttributes(mark, start, end);
+  }
+
+  // The object replacement character holds the picture's place; its shape gives it its room.
+  void picture(const Json& node) {
+    PangoAttribute* shape = linePictureShape(node);
+    if (!shape) return;
+    const int start = static_cast<int>(runs_.text.size());
+    runs_.text += "\uFFFC";
+    add(shape, start, static_cast<int>(runs_.text.size()));
   }
 
   void add(PangoAttribute* attribute, int start, int end) {

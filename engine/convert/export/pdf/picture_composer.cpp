@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
+
+#include <pango/pangocairo.h>
 
 #include "base/data_url.h"
 #include "convert/export/pdf/block_composer.h"
@@ -212,6 +215,44 @@ Galley composePicture(const Json& image, double width, Beside& wrapped) {
   }
   galley.items.push_back(std::move(item));
   return galley;
+}
+
+namespace {
+
+// What an in-line picture's shape attribute carries: the picture and its look.
+struct LinePicture {
+  PicturePtr source;
+  PictureLook look;
+};
+
+gpointer copyLinePicture(gconstpointer picture) { return new LinePicture(*static_cast<const LinePicture*>(picture)); }
+void deleteLinePicture(gpointer picture) { delete static_cast<LinePicture*>(picture); }
+
+// Pango calls this with the current point at the shape's origin on the baseline.
+void renderLinePicture(cairo_t* cr, PangoAttrShape* shape, gboolean doPath, gpointer) {
+  if (doPath || !shape->data) return;
+  const auto* picture = static_cast<const LinePicture*>(shape->data);
+  double x = 0, y = 0;
+  cairo_get_current_point(cr, &x, &y);
+  drawPicture(cr, *picture->source, picture->look, x + static_cast<double>(shape->logical_rect.x) / PANGO_SCALE,
+              y + static_cast<double>(shape->logical_rect.y) / PANGO_SCALE);
+}
+
+}  // namespace
+
+PangoAttribute* linePictureShape(const Json& image) {
+  PicturePtr picture = decodedPicture(image);
+  if (!picture || !pictureSurface(*picture)) return nullptr;
+  const PictureLook look = pictureLook(image, std::numeric_limits<double>::infinity());
+  // Its foot on the baseline, as the page view sets an image in a line.
+  const int width = static_cast<int>(look.width * PANGO_SCALE), height = static_cast<int>(look.height * PANGO_SCALE);
+  PangoRectangle room{0, -height, width, height};
+  return pango_attr_shape_new_with_data(&room, &room, new LinePicture{picture, look}, copyLinePicture,
+                                        deleteLinePicture);
+}
+
+void drawLinePictures(PangoContext* context) {
+  pango_cairo_context_set_shape_renderer(context, renderLinePicture, nullptr, nullptr);
 }
 
 namespace {

@@ -37,6 +37,17 @@ double largestSize(PangoLayoutLine* line, double blockSize) {
   return largest;
 }
 
+// In-line pictures are the line's shape attributes.
+bool holdsPicture(PangoLayoutLine* line) {
+  for (GSList* run = line->runs; run; run = run->next) {
+    auto* item = static_cast<PangoGlyphItem*>(run->data);
+    for (GSList* extra = item->item->analysis.extra_attrs; extra; extra = extra->next) {
+      if (static_cast<PangoAttribute*>(extra->data)->klass->type == PANGO_ATTR_SHAPE) return true;
+    }
+  }
+  return false;
+}
+
 struct LineBox {
   PangoLayoutLine* line;
   double x;         // from the text's left edge
@@ -56,6 +67,8 @@ std::vector<LineBox> lineBoxes(PangoLayout* layout, const ParagraphStyle& style)
     double ascent = fromPango(pango_layout_iter_get_baseline(iter) - logical.y);
     double contentHeight = fromPango(logical.height);
     double boxHeight = style.lineHeight * largestSize(line, style.font.size);
+    // A picture in the line taller than its text makes the line taller.
+    if (holdsPicture(line)) boxHeight = std::max(boxHeight, contentHeight);
     boxes.push_back({line, fromPango(logical.x), boxHeight, (boxHeight - contentHeight) / 2 + ascent,
                      line->start_index, line->start_index + line->length});
   } while (pango_layout_iter_next_line(iter));

@@ -8,6 +8,7 @@
 #include "convert/export/pdf/block_composer.h"
 #include "convert/export/pdf/page_flow.h"
 #include "convert/export/pdf/pdf_canvas.h"
+#include "convert/export/pdf/picture_composer.h"
 
 namespace pryn::convert {
 
@@ -30,6 +31,7 @@ struct PangoSetup {
     pango_cairo_context_set_font_options(context.get(), options);
     cairo_font_options_destroy(options);
     pango_context_set_round_glyph_positions(context.get(), FALSE);
+    drawLinePictures(context.get());
   }
 };
 
