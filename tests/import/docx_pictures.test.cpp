@@ -54,6 +54,33 @@ TEST(DocxPictures, InlinePictureBecomesADataUrl) {
       << result.html;
 }
 
+// A small in-line picture beside text stays in its line; alone in its
+// paragraph, or as tall as a figure, it stands on its own.
+TEST(DocxPictures, AnIconBesideTextStaysInItsLine) {
+  const std::string run = "<w:r><w:t xml:space=\"preserve\">Press </w:t></w:r>";
+  const auto sized = [](const std::string& cy) {
+    std::string paragraph = inlinePicture("rPic");
+    const std::string figureHeight = "cy=\"476250\"";
+    paragraph.replace(paragraph.find(figureHeight), figureHeight.size(), "cy=\"" + cy + "\"");
+    return paragraph;
+  };
+  const auto withText = [&](std::string paragraph) { return paragraph.insert(std::string("<w:p>").size(), run); };
+  const struct {
+    const char* name;
+    std::string body;
+    bool inLine;
+  } cases[] = {
+      {"an icon after a word", withText(sized("152400")), true},
+      {"an icon alone", sized("152400"), false},
+      {"a figure after a word", withText(inlinePicture("rPic")), false},
+  };
+  for (const auto& c : cases) {
+    const std::string html = convert(withMedia(c.body, kPng)).html;
+    EXPECT_EQ(html.find("<img data-inline=\"1\" src=\"data:image/png") != std::string::npos, c.inLine) << c.name << "\n" << html;
+    EXPECT_NE(html.find("src=\"data:image/png"), std::string::npos) << c.name;
+  }
+}
+
 TEST(DocxPictures, ExtentsUpToThe64BitMaximumAreKeptWithinAPage) {
   std::string body = inlinePicture("rPic");
   const std::string normal = "cx=\"952500\" cy=\"476250\"";

@@ -334,10 +334,12 @@ void BodyWriter::paragraph(pugi::xml_node p) {
   state.openTag = "<" + tag + attributes.text + ">";
   state.closeTag = "</" + tag + ">";
   state.paragraphRun = context_.styles.paragraphRunFormat(styleId);
+  const std::size_t paragraphStart = html_.size();
   html_ += state.openTag;
   state.segmentStart = html_.size();
 
   inlines(p, state);
+  keepLinePicturesWithText(paragraphStart);
 
   if (state.splitByBreak && html_.size() == state.segmentStart) html_.resize(state.segmentStart - state.openTag.size());
   else html_ += state.closeTag;
@@ -348,6 +350,19 @@ void BodyWriter::paragraph(pugi::xml_node p) {
     closeLists();
     breakNode("section");
   }
+}
+
+// A small in-line picture stays in its line beside text; a paragraph that
+// holds only pictures holds figures, which stand on their own.
+void BodyWriter::keepLinePicturesWithText(std::size_t from) {
+  bool inTag = false;
+  for (std::size_t i = from; i < html_.size(); ++i) {
+    const char c = html_[i];
+    if (c == '<' || c == '>') inTag = c == '<';
+    else if (!inTag && !std::isspace(static_cast<unsigned char>(c))) return;
+  }
+  const std::string marker = " " + std::string(kInLineMarker);
+  for (std::size_t at = from; (at = html_.find(marker, at)) != std::string::npos;) html_.erase(at, marker.size());
 }
 
 void BodyWriter::listItem(int numId, int level) {

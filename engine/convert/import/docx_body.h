@@ -59,6 +59,7 @@ class BodyWriter {
   void closeLists(std::size_t keep = 0);
 
   void inlines(pugi::xml_node node, InlineState& state);
+  void keepLinePicturesWithText(std::size_t from);
   void run(pugi::xml_node r, InlineState& state);
   void runContent(pugi::xml_node r, const RunFormat& format, InlineState& state);
   void symbol(pugi::xml_node sym, const RunFormat& format, InlineState& state);

@@ -22,6 +22,9 @@ constexpr const char* kMissingPictureData = "A picture whose data is missing fro
 constexpr const char* kPictureTooLarge = "A picture larger than 32 MB was left out.";
 constexpr const char* kDamagedPicture = "A damaged picture was left out.";
 
+// An in-line picture no taller than this may stand in a line of text (an icon).
+constexpr double kLinePictureMostPixels = 48;
+
 constexpr double kEmuPerInch = 914400;
 constexpr double kPixelsPerInch = 96;
 // Lengths are kept within the largest page a Word file may have, as the
@@ -190,10 +193,11 @@ void PictureReader::pictureGraphic(pugi::xml_node pic, pugi::xml_node frame, con
   std::string_view alt = text(properties, "descr");
   if (alt.empty()) alt = text(properties, "title");
 
-  html += "<img";
+  auto width = number(extent, "cx"), height = number(extent, "cy");
+  const bool lineSized = height && emuToInches(*height) * kPixelsPerInch <= kLinePictureMostPixels;
+  html += is(frame, "inline") && lineSized ? "<img " + std::string(kInLineMarker) : std::string("<img");
   attributeTo(html, "src", picture->src);
   if (!alt.empty()) attributeTo(html, "alt", alt);
-  auto width = number(extent, "cx"), height = number(extent, "cy");
   if (width && *width > 0) numberAttribute(html, "width", std::round(emuToInches(*width) * kPixelsPerInch), 0);
   if (height && *height > 0) numberAttribute(html, "height", std::round(emuToInches(*height) * kPixelsPerInch), 0);
   if (picture->naturalWidth > 0) {

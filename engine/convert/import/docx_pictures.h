@@ -13,6 +13,10 @@
 
 namespace pryn::convert::docx {
 
+// Marks a small in-line picture in the HTML: it stays in its line when the
+// paragraph has text (the body writer drops the mark where it has none).
+inline constexpr std::string_view kInLineMarker = "data-inline=\"1\"";
+
 struct DrawingContent {
   std::string imageHtml;                  // zero or more img elements
   std::vector<pugi::xml_node> textBoxes;  // w:txbxContent nodes, in order
