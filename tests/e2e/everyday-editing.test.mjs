@@ -80,6 +80,43 @@ test("a rebuilt PDF's Save proposes Word beside the PDF and writes a .docx our i
   }
 });
 
+test("an icon set in a PDF's sentence stays in its line after Edit as document", async () => {
+  const app = await App.launch();
+  try {
+    const pdf = join(import.meta.dirname, "../fixtures/real-pdf/icons-pdftex.pdf");
+    await openPath(app, pdf);
+    await waitForStatus(app, "Opened icons-pdftex.pdf");
+    await waitFor(app, ".pdf-toolbar .btn-primary:not([disabled])", "Edit as document enabled");
+    await buttonNamed(app, "Edit as document");
+    await waitForStatus(app, "Reconstructed from icons-pdftex.pdf");
+    await waitFor(app, ".zorel-doc p img[data-inline]", "a picture in a paragraph");
+    // The icon, and the words just before and after it, on one line of the page.
+    const placed = await app.exec(`
+      const icon = document.querySelector(".zorel-doc p img[data-inline]");
+      const paragraph = icon.closest("p");
+      // The line of the words just before the icon and of those just after it.
+      const lineBox = (node, last) => { const rects = node.getClientRects(); return rects[last ? rects.length - 1 : 0].toJSON(); };
+      const before = icon.previousElementSibling, after = icon.nextElementSibling;
+      return {
+        text: paragraph.textContent,
+        before: before && before.textContent, after: after && after.textContent,
+        icon: icon.getBoundingClientRect().toJSON(), beforeBox: lineBox(before, true), afterBox: lineBox(after, false),
+      };`);
+    assert.match(placed.text, /press the\s+button before you close the window/);
+    assert.match(placed.before, /press the\s*$/);
+    assert.match(placed.after, /^\s*button/);
+    assert.ok(placed.icon.left >= placed.beforeBox.right - 1, `the icon follows the words before it: ${JSON.stringify(placed)}`);
+    assert.ok(placed.afterBox.left >= placed.icon.right - 1, "and comes before the words after it");
+    const middle = placed.icon.top + placed.icon.height / 2;
+    for (const words of [placed.beforeBox, placed.afterBox]) {
+      assert.ok(middle > words.top && middle < words.bottom, `on their line: ${JSON.stringify(placed)}`);
+    }
+    screenshot("rebuilt-icon-in-line");
+  } finally {
+    await app.quit();
+  }
+});
+
 test("the workspace saves its PDF in the page order shown, and the typed extension decides the format", async () => {
   const app = await App.launch();
   const folder = scratch();

@@ -162,25 +162,41 @@ TEST(DocumentHtml, PageMarkersOnlyBetweenPagesWithContent) {
   EXPECT_EQ(html.rfind("<p><span", 0), 0u) << html;
 }
 
-TEST(DocumentHtml, EscapesTextAndPictureSourcesAndWritesPicturesFirst) {
+TEST(DocumentHtml, EscapesTextAndPictureSources) {
   PagePicture picture{1, 4, 4, "data:x&y\"z"};
   const RebuiltDocument document = assemble({run("Fish & <chips> \"now\"", 72, 700)}, {picture});
   EXPECT_EQ(documentHtml(document),
-            "<img src=\"data:x&amp;y&quot;z\" alt=\"Extracted image\" width=\"5.3\" height=\"5.3\" data-wrap=\"square\" "
-            "data-pos-from=\"page\" data-float-x=\"0.01\" data-float-y=\"0.01\" />\n"
+            "<img src=\"data:x&amp;y&quot;z\" alt=\"Extracted image\" width=\"5.3\" height=\"5.3\" />\n"
             "<p><span style=\"font-size: 12pt\">Fish &amp; &lt;chips&gt; &quot;now&quot;</span></p>");
   EXPECT_EQ(documentHtml(assemble({}, {})), "<p></p>");
 }
 
-// A small picture floats where the page shows it; a page-wide one stays in the text.
-TEST(DocumentHtml, PicturesFloatAtTheirPlaceUnlessPageWide) {
+// A picture with text beside it floats where the page shows it; the others
+// stand between the paragraphs at their height: centred when the page centres
+// them (kept at their place for Word), else as they are.
+TEST(DocumentHtml, PicturesFloatBesideTextAndStandBetweenParagraphsOtherwise) {
   const PagePicture icon{1, 36, 36, "data:", 144, 72};
+  const PagePicture figure{1, 200, 100, "data:", 206, 300};
   const PagePicture scan{1, 612, 792, "data:"};
-  EXPECT_EQ(documentHtml(assemble({}, {icon})),
-            "<img src=\"data:\" alt=\"Extracted image\" width=\"48\" height=\"48\" data-wrap=\"square\" "
-            "data-pos-from=\"page\" data-float-x=\"2.00\" data-float-y=\"1.00\" />");
-  EXPECT_EQ(documentHtml(assemble({}, {scan})),
-            "<img src=\"data:\" alt=\"Extracted image\" width=\"816\" height=\"1056\" />");
+  const std::string above = "<p><span style=\"font-size: 12pt\">Above</span></p>";
+  const std::string below = "<p><span style=\"font-size: 12pt\">Below</span></p>";
+  const struct {
+    const char* name;
+    std::vector<TextRun> runs;
+    PagePicture picture;
+    std::string html;
+  } cases[] = {
+      {"an icon with text beside it", {run("Beside", 200, 700)}, icon,
+       "<img src=\"data:\" alt=\"Extracted image\" width=\"48\" height=\"48\" data-wrap=\"square\" "
+       "data-pos-from=\"page\" data-float-x=\"2.00\" data-float-y=\"1.00\" />\n"
+       "<p><span style=\"font-size: 12pt\">Beside</span></p>"},
+      {"an icon alone", {}, icon, "<img src=\"data:\" alt=\"Extracted image\" width=\"48\" height=\"48\" />"},
+      {"a centred figure between paragraphs", {run("Above", 72, 600), run("Below", 72, 300)}, figure,
+       above + "\n<img src=\"data:\" alt=\"Extracted image\" width=\"266.7\" height=\"133.3\" data-wrap=\"top-bottom\" "
+               "data-pos-from=\"page\" data-float-x=\"2.86\" data-float-y=\"4.17\" />\n" + below},
+      {"a scanned page", {}, scan, "<img src=\"data:\" alt=\"Extracted image\" width=\"816\" height=\"1056\" />"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(documentHtml(assemble(c.runs, {c.picture})), c.html) << c.name;
 }
 
 // An icon set in a sentence stays between its words, also where the text on

@@ -106,7 +106,7 @@ TEST(Samples, FlyerStartsWithItsLogo) {
   const RebuildResult result = rebuildSample("flyer-with-logo.pdf");
   const std::vector<std::string> lines = linesOf(readable(result.html));
   ASSERT_EQ(lines.size(), 4u) << readable(result.html);
-  EXPECT_EQ(lines[0], "<img src=\"data:image/png;base64,…\" alt=\"Extracted image\" width=\"96\" height=\"96\" data-wrap=\"square\" "
+  EXPECT_EQ(lines[0], "<img src=\"data:image/png;base64,…\" alt=\"Extracted image\" width=\"96\" height=\"96\" data-wrap=\"top-bottom\" "
                       "data-pos-from=\"page\" data-float-x=\"3.75\" data-float-y=\"0.83\" />");
   EXPECT_EQ(lines[1], "<h1 style=\"text-align: center\">" + span(22, "<strong>Open House at Maple Street</strong>") + "</h1>");
   EXPECT_EQ(lines[2].rfind("<p>" + spanStart(12), 0), 0u);

@@ -171,16 +171,60 @@ std::string offsetInches(double points) {
 }
 
 // A picture stands alone: wrapped in a paragraph the editor would keep an empty one before it.
-// One narrower than most of its page floats at its place on the page; a page-wide one (a scanned
-// page, a full-width figure) stays in the text. The editor measures pictures in CSS pixels.
+// One with text beside it floats at its place on the page. The others stand in the text: on
+// a line of their own, centred when the page centres them (a logo, a figure; kept at their
+// place on the page for Word), as they are when page-wide (a scanned page) or to the left.
+// The editor measures pictures in CSS pixels.
 std::string pictureHtml(const PagePicture& picture, double pageWidth) {
-  constexpr double kInlineShareOfPage = 0.8;
+  constexpr double kCentredWithin = 0.05, kPageWide = 0.8;  // of the page's width
+  const bool centred = picture.width < kPageWide * pageWidth &&
+                       std::abs(picture.left + picture.width / 2 - pageWidth / 2) < kCentredWithin * pageWidth;
   std::string html = "<img " + pictureSource(picture) + pictureSize(picture);
-  if (picture.width < kInlineShareOfPage * pageWidth) {
-    html += " data-wrap=\"square\" data-pos-from=\"page\" data-float-x=\"" + offsetInches(picture.left) +
-            "\" data-float-y=\"" + offsetInches(picture.top) + "\"";
+  if (!picture.inFlow || centred) {
+    html += std::string(" data-wrap=\"") + (picture.inFlow ? "top-bottom" : "square") +
+            "\" data-pos-from=\"page\" data-float-x=\"" + offsetInches(picture.left) + "\" data-float-y=\"" +
+            offsetInches(picture.top) + "\"";
   }
   return html + " />";
+}
+
+// Text beside a picture: a run of its page level with part of it and clear of it left or right.
+bool hasTextBeside(const PagePicture& picture, const std::vector<TextRun>& runs) {
+  for (const TextRun& run : runs) {
+    if (run.page != picture.page || run.rotation != 0 || run.style.picture >= 0) continue;
+    const double size = run.fontSize > 0 ? run.fontSize : 12;
+    const double top = run.pageHeight - picture.top;  // from the page's foot, as runs are
+    const double level = std::min(top, run.y + 0.8 * size) - std::max(top - picture.height, run.y - 0.2 * size);
+    const bool clear = run.x + run.width <= picture.left || run.x >= picture.left + picture.width;
+    if (level > 0 && clear) return true;
+  }
+  return false;
+}
+
+void placeInFlowOrFloating(std::vector<PagePicture>& pictures, const std::vector<TextRun>& runs) {
+  for (PagePicture& picture : pictures) picture.inFlow = !hasTextBeside(picture, runs);
+}
+
+// A page's blocks with the pictures that stand in the text, each before the
+// first block that starts below it.
+void appendPageHtml(const RebuiltPage& page, const std::vector<PagePicture>& inLines, std::vector<std::string>& pieces) {
+  std::vector<const PagePicture*> figures;
+  for (const PagePicture& picture : page.images) {
+    if (picture.inFlow) figures.push_back(&picture);
+    else pieces.push_back(pictureHtml(picture, page.width));
+  }
+  std::stable_sort(figures.begin(), figures.end(), [](const PagePicture* a, const PagePicture* b) { return a->top < b->top; });
+  auto nextFigure = figures.begin();
+  int previousColumn = -1;
+  for (const Block& block : page.blocks) {
+    for (; nextFigure != figures.end() && block.y < page.height - (*nextFigure)->top - (*nextFigure)->height; ++nextFigure) {
+      pieces.push_back(pictureHtml(**nextFigure, page.width));
+    }
+    if (block.column > 0 && previousColumn > 0 && block.column != previousColumn) pieces.push_back("<hr />");
+    pieces.push_back(block.kind == BlockKind::Table ? tableHtml(block.rows) : blockHtml(block, inLines));
+    previousColumn = block.column;
+  }
+  for (; nextFigure != figures.end(); ++nextFigure) pieces.push_back(pictureHtml(**nextFigure, page.width));
 }
 
 // Pictures of lines that ended in a table: cells hold text only, so they go
@@ -233,6 +277,7 @@ RebuiltDocument assemble(const std::vector<TextRun>& textRuns, const std::vector
   blocks.insert(blocks.end(), std::make_move_iterator(turned.begin()), std::make_move_iterator(turned.end()));
   const bool columns = std::any_of(blocks.begin(), blocks.end(), [](const Block& block) { return block.column != 0; });
   settlePicturesInTables(blocks, regions, placed);
+  placeInFlowOrFloating(placed.onPages, textRuns);
 
   RebuiltDocument document;
   document.inlinePictures = std::move(placed.inLines);
@@ -277,18 +322,7 @@ std::string documentHtml(const RebuiltDocument& document) {
     if (page != withContent.front()) {
       pieces.push_back("<p class=\"page-break\" data-page=\"" + std::to_string(page->page) + "\"></p>");
     }
-    for (const PagePicture& picture : page->images) pieces.push_back(pictureHtml(picture, page->width));
-    int previousColumn = -1;
-    for (const Block& block : page->blocks) {
-      if (block.column > 0 && previousColumn > 0 && block.column != previousColumn) pieces.push_back("<hr />");
-      if (block.kind == BlockKind::Table) {
-        pieces.push_back(tableHtml(block.rows));
-        previousColumn = block.column;
-        continue;
-      }
-      pieces.push_back(blockHtml(block, document.inlinePictures));
-      previousColumn = block.column;
-    }
+    appendPageHtml(*page, document.inlinePictures, pieces);
   }
   if (pieces.empty()) return "<p></p>";
   std::string html;

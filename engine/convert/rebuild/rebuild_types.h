@@ -67,6 +67,9 @@ struct PagePicture {
   std::string dataUrl;
   double left = 0;  // from the page's left edge
   double top = 0;   // from the page's top edge
+  // No text beside it: it stands between the page's paragraphs at its height
+  // instead of floating over them (set by the assembly).
+  bool inFlow = false;
 };
 
 struct Line {
