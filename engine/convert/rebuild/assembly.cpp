@@ -189,9 +189,10 @@ std::string pictureHtml(const PagePicture& picture, double pageWidth) {
 }
 
 // Text beside a picture: a run of its page level with part of it and clear of it left or right.
-bool hasTextBeside(const PagePicture& picture, const std::vector<TextRun>& runs) {
-  for (const TextRun& run : runs) {
-    if (run.page != picture.page || run.rotation != 0 || run.style.picture >= 0) continue;
+bool hasTextBeside(const PagePicture& picture, const std::vector<const TextRun*>& onPage) {
+  for (const TextRun* each : onPage) {
+    const TextRun& run = *each;
+    if (run.rotation != 0) continue;
     const double size = run.fontSize > 0 ? run.fontSize : 12;
     const double top = run.pageHeight - picture.top;  // from the page's foot, as runs are
     const double level = std::min(top, run.y + 0.8 * size) - std::max(top - picture.height, run.y - 0.2 * size);
@@ -202,7 +203,9 @@ bool hasTextBeside(const PagePicture& picture, const std::vector<TextRun>& runs)
 }
 
 void placeInFlowOrFloating(std::vector<PagePicture>& pictures, const std::vector<TextRun>& runs) {
-  for (PagePicture& picture : pictures) picture.inFlow = !hasTextBeside(picture, runs);
+  std::map<int, std::vector<const TextRun*>> byPage;
+  for (const TextRun& run : runs) byPage[run.page].push_back(&run);
+  for (PagePicture& picture : pictures) picture.inFlow = !hasTextBeside(picture, byPage[picture.page]);
 }
 
 // A page's blocks with the pictures that stand in the text, each before the

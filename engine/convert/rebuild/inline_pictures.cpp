@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <optional>
 
 namespace pryn::rebuild {
@@ -22,13 +23,16 @@ struct Neighbours {
   std::optional<std::size_t> nearest() const { return left ? left : right; }
 };
 
-Neighbours runsBeside(const PagePicture& picture, const std::vector<TextRun>& runs) {
+// Indexes into the runs, by page: a page's pictures are compared with its runs only.
+using RunsByPage = std::map<int, std::vector<std::size_t>>;
+
+Neighbours runsBeside(const PagePicture& picture, const std::vector<TextRun>& runs, const std::vector<std::size_t>& onPage) {
   Neighbours found;
   double leftGap = std::numeric_limits<double>::infinity();
   double rightGap = leftGap;
-  for (std::size_t i = 0; i < runs.size(); ++i) {
+  for (std::size_t i : onPage) {
     const TextRun& run = runs[i];
-    if (run.page != picture.page || run.rotation != 0 || run.text.empty()) continue;
+    if (run.rotation != 0 || run.text.empty() || run.style.picture >= 0) continue;
     const double size = sizeOf(run);
     if (picture.height > kTallestInSizes * size) continue;
     const double middle = run.pageHeight - picture.top - picture.height / 2;  // from the page's foot, as runs are
@@ -45,13 +49,12 @@ Neighbours runsBeside(const PagePicture& picture, const std::vector<TextRun>& ru
   return found;
 }
 
-// The runs of `right`'s line join `left`'s line.
-void joinLines(std::vector<TextRun>& runs, const TextRun& left, const TextRun& right) {
-  if (left.line < 0 || right.line < 0 || left.line == right.line) return;
-  const int page = right.page;
-  const int joining = right.line;
-  for (TextRun& run : runs) {
-    if (run.page == page && run.line == joining) run.line = left.line;
+// The runs of the right run's line join the left run's line.
+void joinLines(std::vector<TextRun>& runs, const std::vector<std::size_t>& onPage, std::size_t left, std::size_t right) {
+  const int kept = runs[left].line, joining = runs[right].line;
+  if (kept < 0 || joining < 0 || kept == joining) return;
+  for (std::size_t i : onPage) {
+    if (runs[i].line == joining) runs[i].line = kept;
   }
 }
 
@@ -70,14 +73,18 @@ TextRun pictureRun(const PagePicture& picture, const TextRun& beside, int index)
 
 PicturesInLines placePicturesInLines(std::vector<TextRun>& runs, const std::vector<PagePicture>& pictures) {
   PicturesInLines placed;
+  RunsByPage byPage;
+  for (std::size_t i = 0; i < runs.size(); ++i) byPage[runs[i].page].push_back(i);
   for (const PagePicture& picture : pictures) {
-    const Neighbours beside = runsBeside(picture, runs);
+    std::vector<std::size_t>& onPage = byPage[picture.page];
+    const Neighbours beside = runsBeside(picture, runs, onPage);
     if (!beside.nearest()) {
       placed.onPages.push_back(picture);
       continue;
     }
-    if (beside.left && beside.right) joinLines(runs, runs[*beside.left], runs[*beside.right]);
+    if (beside.left && beside.right) joinLines(runs, onPage, *beside.left, *beside.right);
     runs.push_back(pictureRun(picture, runs[*beside.nearest()], static_cast<int>(placed.inLines.size())));
+    onPage.push_back(runs.size() - 1);
     placed.inLines.push_back(picture);
   }
   return placed;
