@@ -257,15 +257,21 @@ double readOffset(const std::optional<std::string>& text) {
   return !value || *value == 0 ? 1 : *value;
 }
 
-std::optional<Json> imageReader(const Dom& dom, DomId id) {
-  const DomNode& img = dom[id];
+// What every picture has: its source, texts and size (`defaultWidth` when it gives none).
+Json pictureBasics(const DomNode& img, double defaultWidth) {
   Json attrs = Json::object();
   attrs["src"] = textOrNull(img.attribute("src"));
   attrs["alt"] = textOrNull(img.attribute("alt"));
   attrs["title"] = textOrNull(img.attribute("title"));
-  attrs["width"] = jsonNumber(readSize(img, "width").value_or(200));
+  attrs["width"] = jsonNumber(readSize(img, "width").value_or(defaultWidth));
   std::optional<double> height = readSize(img, "height");
   attrs["height"] = height ? jsonNumber(*height) : Json(nullptr);
+  return attrs;
+}
+
+std::optional<Json> imageReader(const Dom& dom, DomId id) {
+  const DomNode& img = dom[id];
+  Json attrs = pictureBasics(img, 200);
   attrs["wrap"] = oneOf(img.attribute("data-wrap"), kWrapModes).value_or("inline");
   attrs["floatX"] = jsonNumber(readOffset(img.attribute("data-float-x")));
   attrs["floatY"] = jsonNumber(readOffset(img.attribute("data-float-y")));
@@ -281,17 +287,7 @@ std::optional<Json> imageReader(const Dom& dom, DomId id) {
 }
 
 // A picture in a line of text: `img` marked data-inline.
-std::optional<Json> inlineImageReader(const Dom& dom, DomId id) {
-  const DomNode& img = dom[id];
-  Json attrs = Json::object();
-  attrs["src"] = textOrNull(img.attribute("src"));
-  attrs["alt"] = textOrNull(img.attribute("alt"));
-  attrs["title"] = textOrNull(img.attribute("title"));
-  attrs["width"] = jsonNumber(readSize(img, "width").value_or(16));
-  std::optional<double> height = readSize(img, "height");
-  attrs["height"] = height ? jsonNumber(*height) : Json(nullptr);
-  return attrs;
-}
+std::optional<Json> inlineImageReader(const Dom& dom, DomId id) { return pictureBasics(dom[id], 16); }
 
 // ---- shape ----
 

@@ -69,11 +69,7 @@ export const imageAttrSpecs = {
 /** Reads an `img` element's attributes by the image rules. */
 export function readImageAttrs(img: HTMLElement): Attrs {
   const attrs: Record<string, unknown> = {
-    src: img.getAttribute("src"),
-    alt: img.getAttribute("alt"),
-    title: img.getAttribute("title"),
-    width: readSize(img, "width") ?? DEFAULT_IMAGE_WIDTH,
-    height: readSize(img, "height"),
+    ...readPictureBasics(img, DEFAULT_IMAGE_WIDTH),
     wrap: oneOf(img.getAttribute("data-wrap"), WRAP_MODES) ?? "inline",
     floatX: readOffset(img.getAttribute("data-float-x")),
     floatY: readOffset(img.getAttribute("data-float-y")),
@@ -173,11 +169,16 @@ export const inlineImageAttrSpecs = {
 
 /** Reads an `img` marked `data-inline`. */
 export function readInlineImageAttrs(img: HTMLElement): Attrs {
+  return readPictureBasics(img, DEFAULT_INLINE_IMAGE_WIDTH);
+}
+
+/** What every picture has: its source, texts and size (`defaultWidth` when it gives none). */
+function readPictureBasics(img: HTMLElement, defaultWidth: number) {
   return {
     src: img.getAttribute("src"),
     alt: img.getAttribute("alt"),
     title: img.getAttribute("title"),
-    width: readSize(img, "width") ?? DEFAULT_INLINE_IMAGE_WIDTH,
+    width: readSize(img, "width") ?? defaultWidth,
     height: readSize(img, "height"),
   };
 }
