@@ -37,13 +37,20 @@ const DATA_NUMBERS = [
 
 export const DEFAULT_IMAGE_WIDTH = 200;
 
+/** The specs of what every picture has, first in its attributes. */
+function pictureBasicSpecs(defaultWidth: number) {
+  return {
+    src: { default: null as string | null },
+    alt: { default: null as string | null },
+    title: { default: null as string | null },
+    width: { default: defaultWidth as number | null },
+    height: { default: null as number | null },
+  };
+}
+
 /** Attribute specs in the order documents store them. */
 export const imageAttrSpecs = {
-  src: { default: null as string | null },
-  alt: { default: null as string | null },
-  title: { default: null as string | null },
-  width: { default: DEFAULT_IMAGE_WIDTH as number | null },
-  height: { default: null as number | null },
+  ...pictureBasicSpecs(DEFAULT_IMAGE_WIDTH),
   wrap: { default: "inline" as WrapMode },
   floatX: { default: 1 },
   floatY: { default: 1 },
@@ -159,13 +166,7 @@ export function isMovableWrap(wrap: string): boolean {
 /** A picture inside a line of text (an icon in a sentence): the few attributes it has. */
 export const DEFAULT_INLINE_IMAGE_WIDTH = 16;
 
-export const inlineImageAttrSpecs = {
-  src: { default: null as string | null },
-  alt: { default: null as string | null },
-  title: { default: null as string | null },
-  width: { default: DEFAULT_INLINE_IMAGE_WIDTH as number | null },
-  height: { default: null as number | null },
-};
+export const inlineImageAttrSpecs = pictureBasicSpecs(DEFAULT_INLINE_IMAGE_WIDTH);
 
 /** Reads an `img` marked `data-inline`. */
 export function readInlineImageAttrs(img: HTMLElement): Attrs {
