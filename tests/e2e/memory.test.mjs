@@ -66,11 +66,11 @@ function documents(folder) {
   });
 }
 
-/** The web process's resident memory once it stops falling (no new low for SETTLE_STEPS samples). */
-async function settledWebKb(app) {
-  const end = Date.now() + SETTLE_LIMIT_MS;
+/** The web process's resident memory once it stops falling (no new low for `steps` samples). */
+async function settledWebKb(app, { steps = SETTLE_STEPS, limitMs = SETTLE_LIMIT_MS } = {}) {
+  const end = Date.now() + limitMs;
   let lowest = app.residentKb();
-  for (let unchanged = 0; unchanged < SETTLE_STEPS && Date.now() < end; ) {
+  for (let unchanged = 0; unchanged < steps && Date.now() < end; ) {
     await sleep(SETTLE_STEP_MS);
     const now = app.residentKb();
     if (now < lowest) {
@@ -112,8 +112,13 @@ test("fifty documents opened in a row leave the memory flat", async () => {
 // WebAssembly memory never shrinks: the checker's worker keeps the size the
 // longest document checked gave it until the worker goes. With the short text
 // open again, the web process is back near its figure from before the long one.
+// The page's own heap still holds the long text until it is collected, which
+// can take a while (the bound leaves room for it); garbage made on purpose
+// prompts the collector, and the figures settle for longer than above.
 const GRAMMAR_LINE = "He go to school every day and reads the long report again. ".repeat(16) + "\n";
-const ALLOWED_AFTER_LONG_TEXT_KB = 64 * 1024;
+const ALLOWED_AFTER_LONG_TEXT_KB = 100 * 1024;
+const CHECK_LIMIT_MS = 120000;
+const PROMPT_COLLECTION = "let made = 0; for (let i = 0; i < 40; i++) made += new Array(250000).fill(i).length; return made";
 
 test("the grammar checker grown by a long text gives its memory back when another document opens", async () => {
   const folder = mkdtempSync(join(tmpdir(), "pryn-memory-"));
@@ -125,8 +130,9 @@ test("the grammar checker grown by a long text gives its memory back when anothe
   const checkedKb = async (path) => {
     await open(app, path);
     const underlined = `return [...document.querySelectorAll(".zorel-doc .zorel-lint")].some((el) => el.textContent === "go")`;
-    await app.waitFor(() => app.exec(underlined), 60000, "the check");
-    return settledWebKb(app);
+    await app.waitFor(() => app.exec(underlined), CHECK_LIMIT_MS, "the check");
+    await app.exec(PROMPT_COLLECTION);
+    return settledWebKb(app, { steps: 16, limitMs: 45000 });
   };
   try {
     const [first, grown, last] = [await checkedKb(before), await checkedKb(long), await checkedKb(after)];
