@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "convert/import/docx_xml.h"
 #include "base/markup.h"
@@ -194,12 +195,14 @@ void PictureReader::pictureGraphic(pugi::xml_node pic, pugi::xml_node frame, con
   if (alt.empty()) alt = text(properties, "title");
 
   auto width = number(extent, "cx"), height = number(extent, "cy");
-  const bool lineSized = height && emuToInches(*height) * kPixelsPerInch <= kLinePictureMostPixels;
+  const std::optional<double> heightPixels =
+      height ? std::optional<double>(emuToInches(*height) * kPixelsPerInch) : std::nullopt;
+  const bool lineSized = heightPixels && *heightPixels <= kLinePictureMostPixels;
   html += is(frame, "inline") && lineSized ? "<img " + std::string(kInLineMarker) : std::string("<img");
   attributeTo(html, "src", picture->src);
   if (!alt.empty()) attributeTo(html, "alt", alt);
   if (width && *width > 0) numberAttribute(html, "width", std::round(emuToInches(*width) * kPixelsPerInch), 0);
-  if (height && *height > 0) numberAttribute(html, "height", std::round(emuToInches(*height) * kPixelsPerInch), 0);
+  if (heightPixels && *heightPixels > 0) numberAttribute(html, "height", std::round(*heightPixels), 0);
   if (picture->naturalWidth > 0) {
     numberAttribute(html, "data-natural-width", picture->naturalWidth, 0);
     numberAttribute(html, "data-natural-height", picture->naturalHeight, 0);

@@ -124,20 +124,15 @@ std::string pictureSource(const PagePicture& picture) {
   return "src=\"" + markupEscaped(picture.dataUrl, Quotes::Escaped) + "\" alt=\"Extracted image\"";
 }
 
-// A picture's span: the picture where its character stands, the space after it as text.
+// A picture's span: the picture where its character stands, a space beside it as text.
 std::string pictureSpanHtml(const Span& span, const std::vector<PagePicture>& pictures) {
   const std::string_view mark = kPictureText;
   const PagePicture& picture = pictures.at(static_cast<std::size_t>(span.style.picture));
+  const std::size_t at = std::min(span.text.find(mark), span.text.size());
   const std::string img = "<img data-inline=\"1\" " + pictureSource(picture) + pictureSize(picture) + " />";
-  std::string html;
-  for (std::size_t at = 0; at < span.text.size();) {
-    const std::size_t next = span.text.find(mark, at);
-    html += markupEscaped(span.text.substr(at, next - at), Quotes::Escaped);
-    if (next == std::string::npos) break;
-    html += img;
-    at = next + mark.size();
-  }
-  return html;
+  const std::size_t after = std::min(at + mark.size(), span.text.size());
+  return markupEscaped(span.text.substr(0, at), Quotes::Escaped) + img +
+         markupEscaped(span.text.substr(after), Quotes::Escaped);
 }
 
 std::string spanHtml(const Span& span, const std::vector<PagePicture>& pictures) {
@@ -247,6 +242,7 @@ void settlePicturesInTables(std::vector<Block>& blocks, std::vector<TableRegion>
   for (TableRegion& region : regions) {
     for (TableRow& row : region.block.rows) {
       for (TableCell& cell : row) {
+        if (cell.text.find(mark) == std::string::npos) continue;
         for (std::size_t at; (at = cell.text.find(mark)) != std::string::npos;) cell.text.erase(at, mark.size());
         cell.text = collapseSpaces(cell.text);
       }

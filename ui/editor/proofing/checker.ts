@@ -27,15 +27,18 @@ const CALLS: readonly CheckerCall[] = [
 ];
 
 /** How far a worker may grow past its size when it was set up before a document change lets it go. */
-export const GROWN_CHECKER_BYTES = 64 * 1024 * 1024;
+const GROWN_CHECKER_BYTES = 64 * 1024 * 1024;
 
 interface Waiting {
   resolve: (value: unknown) => void;
   reject: (error: Error) => void;
 }
 
+/** A worker's checker that can also let its worker go. */
+type ClosableChecker = Checker & { close(): void };
+
 /** Calls into a worker speaking the checker protocol; once the worker fails or is let go, every call fails. */
-export function workerChecker(worker: Worker): Checker & { close(): void } {
+export function workerChecker(worker: Worker): ClosableChecker {
   let lastId = 0;
   const waiting = new Map<number, Waiting>();
   let failure: Error | null = null;
@@ -82,7 +85,7 @@ export async function configureChecker(checker: Checker): Promise<Checker> {
 }
 
 interface RunningChecker {
-  checker: Checker & { close(): void };
+  checker: ClosableChecker;
   /** Its memory once set up: what a fresh worker holds. */
   setUpBytes: number;
 }
