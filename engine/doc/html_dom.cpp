@@ -7,7 +7,8 @@
 #include "doc/dialect_values.h"
 
 #include <algorithm>
-#include <memory>
+#include <cstddef>
+#include <memory_resource>
 
 namespace pryn::doc {
 
@@ -181,8 +182,41 @@ void unshelveControls(std::string& text) {
   text = std::move(out);
 }
 
-struct OutputDeleter {
-  void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
+// Gumbo makes and frees thousands of small blocks for one page, and its whole
+// tree is thrown away once read. They come from a pool released in one go:
+// no walk freeing the tree block by block, and a few large allocations instead
+// of thousands (which also keeps the sanitized fuzzing build fast).
+class GumboMemory {
+ public:
+  GumboOptions options() {
+    GumboOptions options = kGumboDefaultOptions;
+    options.allocator = &allocate;
+    options.deallocator = &deallocate;
+    options.userdata = this;
+    return options;
+  }
+
+ private:
+  // Gumbo frees without a size, which the pool needs: each block starts with
+  // its size, in a header that keeps the block aligned as malloc's are. Sizes
+  // are whole headers, as the pool aligns a block only as far as its size does.
+  static constexpr std::size_t kHeader = alignof(std::max_align_t);
+
+  static void* allocate(void* self, std::size_t size) {
+    std::size_t blockSize = kHeader + (size + kHeader - 1) / kHeader * kHeader;
+    auto* block = static_cast<std::byte*>(static_cast<GumboMemory*>(self)->pool_.allocate(blockSize, kHeader));
+    *reinterpret_cast<std::size_t*>(block) = blockSize;
+    return block + kHeader;
+  }
+
+  static void deallocate(void* self, void* pointer) {
+    if (!pointer) return;
+    auto* block = static_cast<std::byte*>(pointer) - kHeader;
+    std::size_t blockSize = *reinterpret_cast<std::size_t*>(block);
+    static_cast<GumboMemory*>(self)->pool_.deallocate(block, blockSize, kHeader);
+  }
+
+  std::pmr::unsynchronized_pool_resource pool_;
 };
 
 const GumboVector* childrenOf(const GumboNode* node) {
@@ -226,9 +260,10 @@ Dom Dom::parseAsBrowser(std::string_view input) {
   std::string html = shelveControls(limitNesting(input));
   // Parse errors are not recorded: each copies the stack of open elements,
   // which makes deeply nested input cost quadratic memory.
-  GumboOptions options = kGumboDefaultOptions;
+  GumboMemory memory;
+  GumboOptions options = memory.options();
   options.max_errors = 0;
-  std::unique_ptr<GumboOutput, OutputDeleter> output(gumbo_parse_with_options(&options, html.data(), html.size()));
+  const GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
   // Explicit stack of (gumbo node, our parent): no recursion on deep input.
   std::vector<std::pair<const GumboNode*, DomId>> pending{{output->root, kNoDom}};
   while (!pending.empty()) {

@@ -98,6 +98,7 @@ struct NodeContext {
     return match->findWrapping(nodeType);
   }
 
+  // Builds the node; the context is spent (its marks and content move out).
   Node finish() {
     if (!(options & kPreserveWs) && !content.empty() && content.back().isText()) {
       std::string& text = content.back().text;
@@ -111,7 +112,7 @@ struct NodeContext {
         content.push_back(filler->createAndFill());
       }
     }
-    Node node{type->name, type->computeAttrs(attrs), {}, marks, {}};
+    Node node{type->name, type->computeAttrs(attrs), {}, std::move(marks), {}};
     for (Node& child : content) {
       if (!node.content.empty() && child.isText() && node.content.back().isText() &&
           node.content.back().marks == child.marks) {
@@ -352,7 +353,14 @@ class ParseContext {
     return marks;
   }
 
-  std::optional<std::vector<Mark>> findPlace(const NodeType* nodeType, const std::vector<Mark>& marks, bool cautious) {
+  // Where a node goes: `wrapped` when wrappers had to be entered for it, with
+  // the marks they left for the node (else the node takes the marks it came with).
+  struct Place {
+    bool wrapped = false;
+    std::vector<Mark> leftMarks;
+  };
+
+  std::optional<Place> findPlace(const NodeType* nodeType, const std::vector<Mark>& marks, bool cautious) {
     std::optional<std::vector<const NodeType*>> route;
     NodeContext* syncContext = nullptr;
     int penalty = 0;
@@ -371,20 +379,24 @@ class ParseContext {
     }
     if (!route) return std::nullopt;
     syncTo(syncContext->id);
-    std::vector<Mark> result = marks;
-    for (const NodeType* wrapper : *route) result = enterInner(wrapper, Json(nullptr), result, false, false);
-    return result;
+    if (route->empty()) return Place{};
+    Place place{true, marks};
+    for (const NodeType* wrapper : *route) {
+      place.leftMarks = enterInner(wrapper, Json(nullptr), place.leftMarks, false, false);
+    }
+    return place;
   }
 
   bool insertNode(Node node, const std::vector<Mark>& marks, bool cautious) {
     const NodeType* nodeType = schema_.node(node.type);
-    std::optional<std::vector<Mark>> innerMarks = findPlace(nodeType, marks, cautious);
-    if (!innerMarks) return false;
+    std::optional<Place> place = findPlace(nodeType, marks, cautious);
+    if (!place) return false;
+    const std::vector<Mark>& innerMarks = place->wrapped ? place->leftMarks : marks;
     closeExtra();
     NodeContext& current = top();
     if (current.match) current.match = current.match->matchType(nodeType);
     std::vector<Mark> nodeMarks;
-    for (const Mark& mark : *innerMarks) {
+    for (const Mark& mark : innerMarks) {
       if (current.type->allowsMark(schema_.mark(mark.type))) nodeMarks = addMarkToSet(mark, nodeMarks, schema_);
     }
     node.marks = std::move(nodeMarks);

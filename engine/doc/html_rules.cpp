@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <regex>
 
 #include "base/ascii.h"
 #include "doc/dialect_values.h"
@@ -151,10 +150,25 @@ int readSpan(const std::optional<std::string>& text, double limit) {
   return static_cast<int>(std::min(*value, limit));
 }
 
+// Digits, one or more groups of them split by commas, spaces around each.
+bool isIntegerList(std::string_view text) {
+  auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t at = 0;
+  while (true) {
+    while (at < text.size() && isSpace(text[at])) ++at;
+    std::size_t digits = at;
+    while (at < text.size() && isDigit(text[at])) ++at;
+    if (at == digits) return false;
+    while (at < text.size() && isSpace(text[at])) ++at;
+    if (at == text.size()) return true;
+    if (text[at++] != ',') return false;
+  }
+}
+
 // "a,b": one positive integer per spanned column, else nullopt.
 std::optional<Json> readColwidthAttribute(const std::optional<std::string>& text, int colspan) {
-  static const std::regex kList(R"(^\s*\d+\s*(,\s*\d+\s*)*$)");
-  if (!text || !std::regex_match(*text, kList)) return std::nullopt;
+  if (!text || !isIntegerList(*text)) return std::nullopt;
   Json widths = Json::array();
   std::string_view rest = *text;
   while (true) {

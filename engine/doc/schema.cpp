@@ -1,9 +1,11 @@
 #include "doc/schema.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <deque>
 #include <functional>
-#include <set>
+#include <memory_resource>
 
 namespace pryn::doc {
 
@@ -155,6 +157,10 @@ const NodeType* ContentMatch::defaultType() const {
 
 std::optional<std::vector<const NodeType*>> ContentMatch::fillBefore(const std::vector<const NodeType*>& after,
                                                                      bool toEnd) const {
+  // Usually nothing is missing: answered without the search's allocations.
+  if (const ContentMatch* finished = matchTypes(after); finished && (!toEnd || finished->validEnd)) {
+    return std::vector<const NodeType*>{};
+  }
   std::vector<const ContentMatch*> seen{this};
   std::vector<const NodeType*> types;
   // Depth first, in edge order, as the editor searches.
@@ -182,8 +188,17 @@ std::optional<std::vector<const NodeType*>> ContentMatch::findWrapping(const Nod
   };
   // Most nodes fit where they are: answered without the search's allocations.
   if (matchType(target)) return std::vector<const NodeType*>{};
-  std::vector<Active> active{{this, nullptr, -1}};
-  std::set<const NodeType*> seen;
+  // A type is searched once: those already in `active` are skipped (a schema
+  // has a few dozen types, so a scan beats a set's allocation per type), and
+  // the search's list lives on the stack unless the schema is unusually large.
+  std::array<std::byte, 32 * sizeof(Active)> stack;
+  std::pmr::monotonic_buffer_resource memory(stack.data(), stack.size());
+  std::pmr::vector<Active> active(&memory);
+  active.reserve(32);
+  active.push_back({this, nullptr, -1});
+  auto isActive = [&active](const NodeType* type) {
+    return std::any_of(active.begin(), active.end(), [type](const Active& entry) { return entry.type == type; });
+  };
   for (std::size_t at = 0; at < active.size(); ++at) {
     const Active current = active[at];
     if (current.match->matchType(target)) {
@@ -193,9 +208,8 @@ std::optional<std::vector<const NodeType*>> ContentMatch::findWrapping(const Nod
       return result;
     }
     for (const auto& [type, nextState] : current.match->next) {
-      if (!type->isLeaf && !seen.contains(type) && (!current.type || nextState->validEnd)) {
+      if (!type->isLeaf && !isActive(type) && (!current.type || nextState->validEnd)) {
         active.push_back({type->contentMatch, type, static_cast<int>(at)});
-        seen.insert(type);
       }
     }
   }

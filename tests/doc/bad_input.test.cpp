@@ -64,6 +64,20 @@ TEST(BadHtml, HugeAndBogusAttributeValuesFallBackToDefaults) {
   EXPECT_EQ(cell.attrs["rowspan"], 1);  // shortened to the table by the repair
 }
 
+TEST(BadHtml, ColumnWidthListsAreReadOnlyWhenWellFormed) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"10,20", "[10,20]"},   {" 10 , 20 ", "[10,20]"}, {"10\t,\n20", "[10,20]"}, {"10,,20", "null"},
+      {"10,", "null"},        {",10", "null"},           {"1 0", "null"},          {"10;20", "null"},
+      {"+10,20", "null"},     {"0,20", "null"},          {"10", "null"},           {"10,20,30", "null"},
+      {"", "null"}};
+  for (const auto& [written, read] : cases) {
+    Node doc = parseDocumentHtml(std::string("<table><tr><td colspan=\"2\" colwidth=\"") + written +
+                                 "\">x</td></tr></table>");
+    const Node& cell = doc.content.at(0).content.at(0).content.at(0);
+    EXPECT_EQ(cell.attrs["colwidth"].dump(), read) << written;
+  }
+}
+
 TEST(BadHtml, AbsurdSpansDoNotMultiplyCells) {
   // A grid of two million slots, or a repair that would add over 100,000
   // cells (here 700,000 in a grid of 750,000): the table stays as written,
