@@ -32,7 +32,8 @@ for name in "${names[@]}"; do
   log="$FUZZ_BUILD_DIR/campaign-$name.log"
   started=$(date +%s)
   # `times` in the subshell reports the processor time of the target alone.
-  cpuSeconds=$( (nice -n 19 "$FUZZ_BUILD_DIR/tests/fuzz/fuzz_$name" -max_total_time=$((MINUTES * 60)) \
+  cpuSeconds=$( (ASAN_OPTIONS=$(fuzz_asan_options "$name") \
+    nice -n 19 "$FUZZ_BUILD_DIR/tests/fuzz/fuzz_$name" -max_total_time=$((MINUTES * 60)) \
     -print_final_stats=1 -artifact_prefix="$findings/" "${arguments[@]}" > "$log" 2>&1; times) | tail -1 |
     awk '{ total = 0; for (i = 1; i <= 2; ++i) { split($i, t, /[ms]/); total += t[1] * 60 + t[2] }; print total }')
   minutes=$(awk -v s="$(( $(date +%s) - started ))" 'BEGIN { printf "%.1f", s / 60 }')

@@ -10,10 +10,12 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # A freed block waits in a 64 MB quarantine (not ASan's 256 MB) before reuse:
 # still far more than one input frees, so a use after free within an input is
 # caught, but memory is reused instead of faulting in fresh pages for every
-# allocation, which took a quarter of doc_html's time. No call stack is kept
-# for each allocation (a tenth of doc_html's time): a finding's report still
-# shows where it failed, and running the target on the saved input by hand,
-# with ASan's defaults, shows where the memory was allocated and freed.
+# allocation, which took a quarter of doc_html's time. A target may set a
+# smaller one (tests/fixtures/fuzz/<name>.asan, see fuzz_asan_options). No
+# call stack is kept for each allocation (a tenth of doc_html's time): a
+# finding's report still shows where it failed, and running the target on the
+# saved input by hand, with ASan's defaults, shows where the memory was
+# allocated and freed.
 export ASAN_OPTIONS=quarantine_size_mb=64:malloc_context_size=0
 # The font libraries' lifetime caches are not leaks of ours.
 export LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/leak-suppressions.txt:print_suppressions=0
@@ -35,6 +37,19 @@ fuzz_build() {
   local targets=() name
   for name in "$@"; do targets+=("fuzz_$name"); done
   ninja -C "$FUZZ_BUILD_DIR" "${targets[@]}"
+}
+
+# Prints target NAME's ASan options: the shared ones above, then those of
+# tests/fixtures/fuzz/<name>.asan (one a line, `#` for comments; a later
+# option wins).
+fuzz_asan_options() {
+  local own="tests/fixtures/fuzz/$1.asan" options=$ASAN_OPTIONS line
+  if [ -f "$own" ]; then
+    while IFS= read -r line; do
+      [ -n "$line" ] && [ "${line#\#}" = "$line" ] && options+=":$line"
+    done < "$own"
+  fi
+  echo "$options"
 }
 
 # Prints the libFuzzer arguments of a target, one a line: its corpus, seeds,

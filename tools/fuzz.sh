@@ -16,7 +16,8 @@ fuzz_deep_inputs "$deep"
 for name in "${names[@]}"; do
   [ -d "$deep/$name" ] || continue
   echo "fuzz: $name on inputs nested tens of thousands deep"
-  if ! "$FUZZ_BUILD_DIR/tests/fuzz/fuzz_$name" -rss_limit_mb=2048 -timeout=60 "$deep/$name"/* \
+  if ! ASAN_OPTIONS=$(fuzz_asan_options "$name") \
+      "$FUZZ_BUILD_DIR/tests/fuzz/fuzz_$name" -rss_limit_mb=2048 -timeout=60 "$deep/$name"/* \
       > "$FUZZ_BUILD_DIR/fuzz-$name-deep.log" 2>&1; then
     echo "fuzz: $name crashed on deep input; see $FUZZ_BUILD_DIR/fuzz-$name-deep.log"
     tail -40 "$FUZZ_BUILD_DIR/fuzz-$name-deep.log"
@@ -26,7 +27,8 @@ done
 for name in "${names[@]}"; do
   mapfile -t arguments < <(fuzz_arguments "$name")
   echo "fuzz: $name for ${SECONDS_PER_TARGET}s"
-  if ! "$FUZZ_BUILD_DIR/tests/fuzz/fuzz_$name" -max_total_time="$SECONDS_PER_TARGET" -print_final_stats=0 \
+  if ! ASAN_OPTIONS=$(fuzz_asan_options "$name") \
+      "$FUZZ_BUILD_DIR/tests/fuzz/fuzz_$name" -max_total_time="$SECONDS_PER_TARGET" -print_final_stats=0 \
       -artifact_prefix="$FUZZ_BUILD_DIR/fuzz-$name-" "${arguments[@]}" > "$FUZZ_BUILD_DIR/fuzz-$name.log" 2>&1; then
     echo "fuzz: $name found a crash; see $FUZZ_BUILD_DIR/fuzz-$name.log"
     tail -40 "$FUZZ_BUILD_DIR/fuzz-$name.log"

@@ -192,17 +192,6 @@ std::optional<std::string> styleValue(const StyleDeclarations& declarations, std
   return std::nullopt;
 }
 
-std::optional<std::string> joinStyle(const std::vector<std::string>& declarations) {
-  std::string joined;
-  for (const std::string& declaration : declarations) {
-    if (declaration.empty()) continue;
-    if (!joined.empty()) joined += "; ";
-    joined += declaration;
-  }
-  if (joined.empty()) return std::nullopt;
-  return joined;
-}
-
 std::string formatNumber(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";

@@ -37,9 +37,6 @@ using StyleDeclarations = std::vector<std::pair<std::string, std::string>>;
 StyleDeclarations readStyleDeclarations(std::string_view style);
 std::optional<std::string> styleValue(const StyleDeclarations& declarations, std::string_view property);
 
-// Joins the declarations that are not empty with "; "; nullopt when none is.
-std::optional<std::string> joinStyle(const std::vector<std::string>& declarations);
-
 // A number written as JavaScript's String(number) writes it ("200", "0.5",
 // "1e-7", "1e+21", "-0" as "0"), so both sides render identical text.
 std::string formatNumber(double value);

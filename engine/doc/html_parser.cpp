@@ -3,7 +3,8 @@
 // rules and mark handling), so both give the same tree for the same HTML;
 // unlike it, the walk keeps its own stack and never recurses.
 #include <algorithm>
-#include <memory>
+#include <cstddef>
+#include <deque>
 
 #include "base/ascii.h"
 #include "base/text.h"
@@ -113,6 +114,7 @@ struct NodeContext {
       }
     }
     Node node{type->name, type->computeAttrs(attrs), {}, std::move(marks), {}};
+    node.content.reserve(content.size());
     for (Node& child : content) {
       if (!node.content.empty() && child.isText() && node.content.back().isText() &&
           node.content.back().marks == child.marks) {
@@ -149,8 +151,7 @@ class ParseContext {
  public:
   explicit ParseContext(Dom& dom) : dom_(dom), schema_(Schema::document()) {
     const NodeType& top = schema_.top();
-    nodes_.push_back(std::make_unique<NodeContext>(
-        NodeContext{nextId_++, &top, Json(nullptr), {}, true, top.contentMatch, 0, {}}));
+    nodes_.push_back(NodeContext{nextId_++, &top, Json(nullptr), {}, true, top.contentMatch, 0, {}});
   }
 
   Node parse() {
@@ -172,20 +173,21 @@ class ParseContext {
     }
     open_ = 0;
     closeExtra();
-    return nodes_.front()->finish();
+    return nodes_.front().finish();
   }
 
  private:
   Dom& dom_;
   const Schema& schema_;
-  std::vector<std::unique_ptr<NodeContext>> nodes_;
+  // A deque: contexts stay where they are while others are opened and closed.
+  std::deque<NodeContext> nodes_;
   std::vector<Frame> frames_;
   std::size_t open_ = 0;
   long nextId_ = 0;
   bool needsBlock_ = false;
   bool localPreserveWs_ = false;
 
-  NodeContext& top() { return *nodes_[open_]; }
+  NodeContext& top() { return nodes_[open_]; }
 
   void finishFrame(const Frame& frame) {
     if (frame.unknownElement) {
@@ -365,7 +367,7 @@ class ParseContext {
     NodeContext* syncContext = nullptr;
     int penalty = 0;
     for (int depth = static_cast<int>(open_); depth >= 0; --depth) {
-      NodeContext& context = *nodes_[depth];
+      NodeContext& context = nodes_[depth];
       std::optional<std::vector<const NodeType*>> found = context.findWrapping(nodeType);
       if (found && (!route || route->size() > found->size() + penalty)) {
         route = std::move(found);
@@ -422,24 +424,23 @@ class ParseContext {
       if (current.type->allowsMark(schema_.mark(mark.type))) applied = addMarkToSet(mark, applied, schema_);
       else remaining.push_back(mark);
     }
-    nodes_.push_back(std::make_unique<NodeContext>(
-        NodeContext{nextId_++, type, attrs, std::move(applied), solid, type->contentMatch, options, {}}));
+    nodes_.push_back(NodeContext{nextId_++, type, attrs, std::move(applied), solid, type->contentMatch, options, {}});
     ++open_;
     return remaining;
   }
 
   void closeExtra() {
-    for (std::size_t i = nodes_.size() - 1; i > open_; --i) nodes_[i - 1]->content.push_back(nodes_[i]->finish());
-    nodes_.resize(open_ + 1);
+    for (std::size_t i = nodes_.size() - 1; i > open_; --i) nodes_[i - 1].content.push_back(nodes_[i].finish());
+    nodes_.erase(nodes_.begin() + static_cast<std::ptrdiff_t>(open_) + 1, nodes_.end());
   }
 
   bool syncTo(long contextId) {
     for (int i = static_cast<int>(open_); i >= 0; --i) {
-      if (nodes_[i]->id == contextId) {
+      if (nodes_[i].id == contextId) {
         open_ = i;
         return true;
       }
-      if (localPreserveWs_) nodes_[i]->options |= kPreserveWs;
+      if (localPreserveWs_) nodes_[i].options |= kPreserveWs;
     }
     return false;
   }

@@ -51,23 +51,28 @@ std::string valueText(const Json& value) {
 }
 
 // The dialect writes no-break spaces as "&nbsp;", as the editor does.
-std::string escape(std::string_view text, bool inAttribute) {
+void appendEscaped(std::string& out, std::string_view text, bool inAttribute) {
   constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
   const Quotes quotes = inAttribute ? Quotes::Escaped : Quotes::Kept;
-  std::string out;
   for (;;) {
     std::size_t space = text.find(kNoBreakSpace);
     appendMarkupEscaped(out, text.substr(0, space), quotes);
-    if (space == std::string_view::npos) return out;
+    if (space == std::string_view::npos) return;
     out += "&nbsp;";
     text.remove_prefix(space + kNoBreakSpace.size());
   }
 }
 
 std::string openTag(std::string_view tag, const Attributes& attributes) {
-  std::string out = "<" + std::string(tag);
-  for (const auto& [name, value] : attributes) out += " " + name + "=\"" + escape(value, true) + "\"";
-  return out + ">";
+  std::string out = "<";
+  out += tag;
+  for (const auto& [name, value] : attributes) {
+    out.append(" ").append(name).append("=\"");
+    appendEscaped(out, value, true);
+    out += '"';
+  }
+  out += '>';
+  return out;
 }
 
 Wrapper element(std::string_view tag, const Attributes& attributes = {}) {
@@ -100,30 +105,37 @@ constexpr const char* kBorderLine = "1px solid #c9bba6";
 bool differs(const Json& value, double number) { return !(value.is_number() && value.get<double>() == number); }
 
 std::optional<std::string> layoutStyle(const Attrs& node) {
-  auto declaration = [&](const char* name, double fallback, const char* property, const char* unit) -> std::string {
-    const Json& value = attr(node, name);
-    if (!differs(value, fallback)) return "";
-    return std::string(property) + ": " + valueText(value) + unit;
+  std::string style;
+  auto add = [&style](std::string_view property, std::string_view value, std::string_view unit = "") {
+    if (!style.empty()) style += "; ";
+    style.append(property).append(": ").append(value).append(unit);
   };
+  constexpr struct {
+    const char* name;
+    const char* property;
+    const char* unit;
+  } kSpacings[] = {{"indentLeft", "margin-left", "in"},  {"indentRight", "margin-right", "in"},
+                   {"indentFirst", "text-indent", "in"}, {"spaceBefore", "margin-top", "pt"},
+                   {"spaceAfter", "margin-bottom", "pt"}};
+  for (const auto& spacing : kSpacings) {
+    const Json& value = attr(node, spacing.name);
+    if (differs(value, 0)) add(spacing.property, valueText(value), spacing.unit);
+  }
   const Json& lineHeight = attr(node, "lineHeight");
+  if (differs(lineHeight, 0) && differs(lineHeight, 1.15)) add("line-height", valueText(lineHeight));
   const Json& shade = attr(node, "shade");
+  if (isTruthy(shade)) add("background-color", valueText(shade));
   const Json& border = attr(node, "border");
+  if (border == "box") {
+    add("border", kBorderLine);
+    add("padding", "4px 8px");
+  }
+  if (border == "bottom") add("border-bottom", kBorderLine);
+  if (border == "top") add("border-top", kBorderLine);
   const Json& textAlign = attr(node, "textAlign");
-  std::vector<std::string> declarations = {
-      declaration("indentLeft", 0, "margin-left", "in"),
-      declaration("indentRight", 0, "margin-right", "in"),
-      declaration("indentFirst", 0, "text-indent", "in"),
-      declaration("spaceBefore", 0, "margin-top", "pt"),
-      declaration("spaceAfter", 0, "margin-bottom", "pt"),
-      differs(lineHeight, 0) && differs(lineHeight, 1.15) ? "line-height: " + valueText(lineHeight) : "",
-      isTruthy(shade) ? "background-color: " + valueText(shade) : "",
-      border == "box" ? std::string("border: ") + kBorderLine : "",
-      border == "box" ? "padding: 4px 8px" : "",
-      border == "bottom" ? std::string("border-bottom: ") + kBorderLine : "",
-      border == "top" ? std::string("border-top: ") + kBorderLine : "",
-      isTruthy(textAlign) ? "text-align: " + valueText(textAlign) : "",
-  };
-  return joinStyle(declarations);
+  if (isTruthy(textAlign)) add("text-align", valueText(textAlign));
+  if (style.empty()) return std::nullopt;
+  return style;
 }
 
 Attributes layoutAttributes(const Attrs& node) {
@@ -413,7 +425,7 @@ class Renderer {
 
   void writeNode(const Node& node) {
     if (node.isText()) {
-      out += escape(node.text, false);
+      appendEscaped(out, node.text, false);
       return;
     }
     const NodeType* type = schema_.node(node.type);
