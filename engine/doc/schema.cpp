@@ -249,7 +249,13 @@ const Json& NodeType::computedAttr(const Json& given, std::string_view name) con
   auto spec = std::find_if(attrs.begin(), attrs.end(), [name](const AttrSpec& candidate) { return candidate.name == name; });
   if (spec == attrs.end()) return kNull;
   if (given.is_object()) {
-    for (const auto& [key, value] : given.get_ref<const Json::object_t&>()) {
+    const auto& fields = given.get_ref<const Json::object_t&>();
+    // Attributes the schema completed are in its order: found at once.
+    auto index = spec - attrs.begin();
+    if (index < static_cast<std::ptrdiff_t>(fields.size()) && fields.begin()[index].first == name) {
+      return fields.begin()[index].second;
+    }
+    for (const auto& [key, value] : fields) {
       if (key == name) return value;
     }
   }

@@ -233,9 +233,9 @@ bool repairTable(Node& table) {
     Node& row = table.content[i];
     const NodeType* cellType = schema.node(row.content.empty() ? "tableCell" : row.content.front().type);
     if (!cellType) cellType = schema.node("tableCell");
-    std::vector<Node> added(mustAdd[i], cellType->createAndFill());
     bool atStart = (i == 0 || first == i - 1) && last == i;
-    row.content.insert(atStart ? row.content.begin() : row.content.end(), added.begin(), added.end());
+    row.content.insert(atStart ? row.content.begin() : row.content.end(), static_cast<std::size_t>(mustAdd[i]),
+                       cellType->createAndFill());
   }
   return true;
 }
