@@ -153,12 +153,11 @@ int readSpan(const std::optional<std::string>& text, double limit) {
 // Digits, one or more groups of them split by commas, spaces around each.
 bool isIntegerList(std::string_view text) {
   auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
   std::size_t at = 0;
   while (true) {
     while (at < text.size() && isSpace(text[at])) ++at;
     std::size_t digits = at;
-    while (at < text.size() && isDigit(text[at])) ++at;
+    while (at < text.size() && isAsciiDigit(text[at])) ++at;
     if (at == digits) return false;
     while (at < text.size() && isSpace(text[at])) ++at;
     if (at == text.size()) return true;
